@@ -1,0 +1,47 @@
+// Date-times and time spans as tick counts: 100-nanosecond intervals, date-times counted from
+// 0001-01-01 00:00:00. Only the ticks are stored; whether a value is UTC or local is the caller's
+// knowledge (stored times are UTC).
+#pragma once
+
+#include <compare>
+#include <cstdint>
+
+namespace varnok {
+
+inline constexpr int64_t TicksPerSecond = 10'000'000;
+inline constexpr int64_t TicksPerMinute = 60 * TicksPerSecond;
+inline constexpr int64_t TicksPerDay = 24 * 60 * TicksPerMinute;
+// Ticks from 0001-01-01 to the Unix epoch 1970-01-01.
+inline constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
+
+struct TimeSpan {
+  int64_t ticks = 0;
+
+  static constexpr TimeSpan FromSeconds(double seconds) {
+    return TimeSpan{static_cast<int64_t>(seconds * static_cast<double>(TicksPerSecond))};
+  }
+  constexpr double TotalSeconds() const { return static_cast<double>(ticks) / TicksPerSecond; }
+  constexpr double TotalMinutes() const { return static_cast<double>(ticks) / TicksPerMinute; }
+
+  constexpr auto operator<=>(const TimeSpan&) const = default;
+  constexpr TimeSpan operator+(TimeSpan o) const { return {ticks + o.ticks}; }
+  constexpr TimeSpan operator-(TimeSpan o) const { return {ticks - o.ticks}; }
+};
+
+struct DateTime {
+  int64_t ticks = 0;  // 0 is the minimum date
+
+  static constexpr DateTime FromUnixSeconds(double seconds) {
+    return DateTime{UnixEpochTicks + TimeSpan::FromSeconds(seconds).ticks};
+  }
+  constexpr double ToUnixSeconds() const {
+    return static_cast<double>(ticks - UnixEpochTicks) / TicksPerSecond;
+  }
+
+  constexpr auto operator<=>(const DateTime&) const = default;
+  constexpr DateTime operator+(TimeSpan d) const { return {ticks + d.ticks}; }
+  constexpr DateTime operator-(TimeSpan d) const { return {ticks - d.ticks}; }
+  constexpr TimeSpan operator-(DateTime o) const { return {ticks - o.ticks}; }
+};
+
+}  // namespace varnok
