@@ -1,7 +1,8 @@
 # Build conventions shared by every module: warnings, the sanitizer build type and the helpers that
 # turn a folder into a library, a test binary or a benchmark.
 
-add_compile_options(-Wall -Wextra)
+# Designated initializers leave defaulted members out on purpose.
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 
 # "Asan": AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every UB report fatal.
 set(VARNOK_SANITIZE_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")

@@ -1,0 +1,128 @@
+#include "engine/host/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace varnok::engine {
+namespace {
+
+Engine* current = nullptr;
+
+}  // namespace
+
+Engine::Engine(IClock& clock, ITimeZone& timeZone, EngineOptions options)
+    : clock(clock),
+      timeZone(timeZone),
+      options(options),
+      workers(options.workerThreads),
+      startMonotonic(clock.Monotonic()),
+      lastMonotonic(startMonotonic),
+      targetFrameRate(options.targetFrameRate),
+      previous(current) {
+  current = this;
+}
+
+Engine::~Engine() {
+  Shutdown();
+  current = previous;
+}
+
+Engine& Engine::Current() {
+  if (current == nullptr) throw std::logic_error("No engine is running.");
+  return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+void Engine::drainTasks() { executor.DrainDue(clock.Monotonic() - startMonotonic); }
+
+void Engine::Frame() {
+  if (quit) return;
+  FrameTime& time = world.MutableTime();
+  if (paused) {
+    lastMonotonic = clock.Monotonic();
+    drainTasks();
+    if (quitRequested) Shutdown();
+    return;
+  }
+
+  time.phase = FramePhase::Events;
+  if (resumePending) {
+    resumePending = false;
+    world.AppPause(false);
+    pauseChanged.Emit(false);
+  }
+
+  time.phase = FramePhase::Time;
+  const double now = clock.Monotonic();
+  time.deltaTime = std::clamp(now - lastMonotonic, 0.0, options.maxDeltaTime);
+  lastMonotonic = now;
+  time.time += time.deltaTime;
+  time.realtime = now - startMonotonic;
+  ++time.frameCount;
+
+  time.phase = FramePhase::SceneActivation;
+  world.Scenes().ActivatePending();
+
+  time.phase = FramePhase::Start;
+  world.StartPending();
+
+  time.phase = FramePhase::Update;
+  world.Update();
+  frameTick.Emit();
+
+  time.phase = FramePhase::Routines;
+  world.Routines().ResumeDue(FramePhase::Routines);
+
+  time.phase = FramePhase::Tasks;
+  drainTasks();
+
+  time.phase = FramePhase::LateUpdate;
+  world.LateUpdate();
+
+  time.phase = FramePhase::EndOfFrame;
+  world.Routines().ResumeDue(FramePhase::EndOfFrame);
+
+  time.phase = FramePhase::Destroy;
+  world.DestroyPending();
+  world.Scenes().RunImmediateLoads();
+  time.phase = FramePhase::Idle;
+
+  if (quitRequested) Shutdown();
+}
+
+void Engine::Pause() {
+  if (paused || quit) return;
+  paused = true;
+  resumePending = false;
+  world.AppPause(true);
+  pauseChanged.Emit(true);
+  drainTasks();
+}
+
+void Engine::Resume() {
+  if (!paused || quit) return;
+  paused = false;
+  resumePending = true;
+}
+
+void Engine::Shutdown() {
+  if (quit) return;
+  quit = true;
+  world.AppQuit();
+  world.DestroyAll();
+  // Pending background work (log appends, file writes) finishes before the process goes; wall
+  // time bounds the wait because the engine clock may be virtual.
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(options.shutdownDeadlineSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    drainTasks();
+    if (workers.IsIdle() && executor.IsIdle()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  executor.Shutdown();
+}
+
+}  // namespace varnok::engine

@@ -1,0 +1,86 @@
+// Engine: the frame loop. One Frame() runs the phases in order: events (pause/resume), time,
+// background scene activation, starts, updates, routines, tasks, late updates, end-of-frame
+// routines, then deferred destroys, immediate scene loads and a requested quit. Hosts (headless,
+// desktop) own the clock and call Frame(); game code reaches the running engine through Current().
+#pragma once
+
+#include <cstdint>
+
+#include "engine/async/main_executor.h"
+#include "engine/async/worker.h"
+#include "engine/core/clock.h"
+#include "engine/core/signal.h"
+#include "engine/core/time_zone.h"
+#include "engine/scene/world.h"
+
+namespace varnok::engine {
+
+struct EngineOptions {
+  // A frame never advances game time by more than this: a return from the background must not
+  // move every ship by the whole absence.
+  double maxDeltaTime = 1.0 / 3.0;
+  // How long quitting waits for pending background work.
+  double shutdownDeadlineSeconds = 3.0;
+  int workerThreads = 1;
+  int targetFrameRate = 60;
+};
+
+class Engine {
+ public:
+  Engine(IClock& clock, ITimeZone& timeZone, EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  World& GetWorld() { return world; }
+  MainExecutor& Executor() { return executor; }
+  WorkerPool& Workers() { return workers; }
+  const FrameTime& Time() const { return world.Time(); }
+
+  int64_t UtcNowTicks() const { return clock.UtcTicks(); }
+  int64_t LocalNowTicks() const { return timeZone.ToLocalTicks(clock.UtcTicks()); }
+
+  int TargetFrameRate() const { return targetFrameRate; }
+  void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+
+  // One frame; while paused, only the executor is drained.
+  void Frame();
+
+  // Going to the background is delivered at once (components get OnAppPause(true)); coming back
+  // is delivered at the start of the next frame.
+  void Pause();
+  void Resume();
+  bool IsPaused() const { return paused; }
+
+  // Quit at the end of the current frame through the normal path (OnAppQuit, teardown, drain).
+  void RequestQuit() { quitRequested = true; }
+  bool HasQuit() const { return quit; }
+  // The shutdown sequence itself; idempotent.
+  void Shutdown();
+
+  Signal<bool> pauseChanged;  // after components heard it
+  Signal<> frameTick;          // after the update phase
+
+ private:
+  void drainTasks();
+
+  IClock& clock;
+  ITimeZone& timeZone;
+  EngineOptions options;
+  MainExecutor executor;
+  WorkerPool workers;
+  World world;
+  double startMonotonic;
+  double lastMonotonic;
+  int targetFrameRate;
+  bool paused = false;
+  bool resumePending = false;
+  bool quitRequested = false;
+  bool quit = false;
+  Engine* previous;
+};
+
+}  // namespace varnok::engine

@@ -1,0 +1,41 @@
+// Whole-file access to the device's storage. Every failure throws FileSystemError with the
+// operation, the path and the system's reason.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnok::engine {
+
+class FileSystemError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) const = 0;
+  // Creates or truncates the file; its directory must exist.
+  virtual void WriteAll(const std::filesystem::path& file,
+                        std::span<const std::uint8_t> data) = 0;
+  // Readers see the old content or the new, never a mix, also after a crash or a power loss.
+  virtual void WriteAtomic(const std::filesystem::path& file,
+                           std::span<const std::uint8_t> data) = 0;
+  // Creates the file when it is missing.
+  virtual void Append(const std::filesystem::path& file, std::span<const std::uint8_t> data) = 0;
+  // Replaces an existing destination.
+  virtual void Copy(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // A missing file is not an error.
+  virtual void Delete(const std::filesystem::path& file) = 0;
+  virtual bool Exists(const std::filesystem::path& path) const = 0;
+  // Names of the entries directly in the directory, sorted.
+  virtual std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const = 0;
+};
+
+}  // namespace varnok::engine

@@ -1,0 +1,164 @@
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/logger.h"
+
+namespace varnok::engine {
+namespace {
+
+const Logger log("Engine");
+
+}  // namespace
+
+World::World() = default;
+
+World::~World() { DestroyAll(); }
+
+GameObject& World::Create(std::string name, GameObject* parent) {
+  const uint64_t id = nextInstanceId++;
+  const int scene = parent != nullptr ? parent->SceneId() : scenes.Active().id;
+  auto owned = std::make_unique<GameObject>(*this, id, std::move(name), scene);
+  GameObject& object = *owned;
+  objects.emplace(id, std::move(owned));
+  if (parent != nullptr) object.SetParent(parent);
+  return object;
+}
+
+GameObject* World::Find(uint64_t instanceId) const {
+  const auto it = objects.find(instanceId);
+  return it != objects.end() && it->second->IsAlive() ? it->second.get() : nullptr;
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+  GameObject* found = nullptr;
+  for (const auto& [id, object] : objects) {
+    if (object->IsAlive() && object->Name() == name && (found == nullptr || id < found->InstanceId())) {
+      found = object.get();
+    }
+  }
+  return found;
+}
+
+void World::Invoke(Component& component, const char* callback, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    log.Error("Exception in " + component.TypeName() + "." + callback + ": " + e.what());
+  } catch (...) {
+    log.Error("Exception in " + component.TypeName() + "." + callback + ".");
+  }
+}
+
+void World::registerComponent(Component& component) {
+  component.sequence = nextComponentSequence++;
+  components.push_back(&component);
+}
+
+void World::StartPending() {
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (c->started || !c->IsActiveAndEnabled()) continue;
+    c->started = true;
+    Invoke(*c, "OnStart", [c] { c->OnStart(); });
+  }
+}
+
+void World::Update() {
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (c->started && c->IsActiveAndEnabled()) Invoke(*c, "OnUpdate", [c] { c->OnUpdate(); });
+  }
+}
+
+void World::LateUpdate() {
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (c->started && c->IsActiveAndEnabled()) {
+      Invoke(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
+    }
+  }
+}
+
+void World::AppPause(bool paused) {
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (c->IsActiveAndEnabled()) Invoke(*c, "OnAppPause", [c, paused] { c->OnAppPause(paused); });
+  }
+}
+
+void World::AppQuit() {
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (c->Object().IsAlive()) Invoke(*c, "OnAppQuit", [c] { c->OnAppQuit(); });
+  }
+}
+
+void World::collect(GameObject& root, std::vector<GameObject*>& out) const {
+  out.push_back(&root);
+  for (auto* child : root.children) collect(*child, out);
+}
+
+void World::teardown(std::vector<GameObject*> roots) {
+  std::vector<GameObject*> doomed;
+  for (auto* root : roots) collect(*root, doomed);
+  for (auto* o : doomed) o->alive = false;
+  for (auto* o : doomed) {
+    for (auto& c : o->components) {
+      if (c->receivedEnable) {
+        c->receivedEnable = false;
+        Component* raw = c.get();
+        Invoke(*raw, "OnDisable", [raw] { raw->OnDisable(); });
+      }
+    }
+  }
+  for (auto* o : doomed) {
+    for (auto& c : o->components) {
+      Component* raw = c.get();
+      Invoke(*raw, "OnDestroy", [raw] { raw->OnDestroy(); });
+      routines.StopAll(*raw);
+    }
+  }
+  for (auto* root : roots) {
+    if (root->parent != nullptr && root->parent->alive) std::erase(root->parent->children, root);
+  }
+  std::erase_if(components, [](Component* c) { return !c->Object().alive; });
+  for (auto* o : doomed) objects.erase(o->InstanceId());
+}
+
+void World::DestroyPending() {
+  std::vector<GameObject*> roots;
+  for (const auto& [id, object] : objects) {
+    if (!object->alive && (object->parent == nullptr || object->parent->alive)) {
+      roots.push_back(object.get());
+    }
+  }
+  if (roots.empty()) return;
+  std::sort(roots.begin(), roots.end(),
+            [](auto* a, auto* b) { return a->InstanceId() < b->InstanceId(); });
+  teardown(std::move(roots));
+}
+
+void World::DestroyScene(int sceneId) {
+  std::vector<GameObject*> roots;
+  for (const auto& [id, object] : objects) {
+    if (object->sceneId == sceneId && object->parent == nullptr) roots.push_back(object.get());
+  }
+  std::sort(roots.begin(), roots.end(),
+            [](auto* a, auto* b) { return a->InstanceId() < b->InstanceId(); });
+  teardown(std::move(roots));
+}
+
+void World::DestroyAll() {
+  DestroyScene(scenes.Active().id);
+  std::vector<GameObject*> roots;
+  for (const auto& [id, object] : objects) {
+    if (object->parent == nullptr) roots.push_back(object.get());
+  }
+  std::sort(roots.begin(), roots.end(),
+            [](auto* a, auto* b) { return a->InstanceId() < b->InstanceId(); });
+  teardown(std::move(roots));
+}
+
+}  // namespace varnok::engine

@@ -1,0 +1,88 @@
+// World: every live game object and component, the scene manager and the routine scheduler. The
+// engine drives its phases; game code creates objects and finds components through it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/frame_time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/routine_scheduler.h"
+#include "engine/scene/scene_manager.h"
+
+namespace varnok::engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // A new active object in the active scene (or under `parent`, in the parent's scene).
+  GameObject& Create(std::string name, GameObject* parent = nullptr);
+  GameObject* Find(uint64_t instanceId) const;
+  GameObject* FindByName(std::string_view name) const;
+
+  // The first live component of type T, in creation order (also on inactive objects).
+  template <class T>
+  T* FindComponent() const {
+    for (auto* c : components) {
+      if (auto* t = dynamic_cast<T*>(c); t && c->Object().IsAlive()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindComponents() const {
+    std::vector<T*> found;
+    for (auto* c : components) {
+      if (auto* t = dynamic_cast<T*>(c); t && c->Object().IsAlive()) found.push_back(t);
+    }
+    return found;
+  }
+
+  SceneManager& Scenes() { return scenes; }
+  RoutineScheduler& Routines() { return routines; }
+  const FrameTime& Time() const { return time; }
+  FrameTime& MutableTime() { return time; }
+
+  // Frame phases, called by the engine in this order.
+  void StartPending();
+  void Update();
+  void LateUpdate();
+  void DestroyPending();
+  // Application events, delivered to every live component.
+  void AppPause(bool paused);
+  void AppQuit();
+
+  // Tears down every object of a scene now (OnDisable, OnDestroy, routines ended).
+  void DestroyScene(int sceneId);
+  // Tears down everything: the active scene first, then persistent objects.
+  void DestroyAll();
+
+  // Runs one callback, logging an exception with the component and callback named.
+  static void Invoke(Component& component, const char* callback, const std::function<void()>& call);
+
+ private:
+  friend class GameObject;
+
+  void registerComponent(Component& component);
+  void teardown(std::vector<GameObject*> roots);
+  void collect(GameObject& root, std::vector<GameObject*>& out) const;
+
+  FrameTime time;
+  RoutineScheduler routines{time};
+  std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects;
+  std::vector<Component*> components;  // creation order
+  uint64_t nextInstanceId = 1;
+  uint64_t nextComponentSequence = 1;
+  SceneManager scenes{*this};
+};
+
+}  // namespace varnok::engine
