@@ -1,5 +1,6 @@
 #include "statemachine/comparators.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <compare>

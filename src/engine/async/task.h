@@ -1,7 +1,8 @@
 // Task<T>: a lazy coroutine for event-driven work (database, connection and service loops). It
-// runs when awaited or started, resumes on the main thread after each wait, and hands its result
-// to the awaiting coroutine by symmetric transfer, so long chains of tasks that finish without
-// suspending do not grow the stack.
+// runs when awaited or started and resumes on the main thread after each wait. Awaiting a task
+// runs it inline; one that finishes without suspending lets the awaiter go on without a nested
+// resume, so long chains of such tasks do not grow the stack at any optimisation level (g++ 12
+// does not turn symmetric transfer into tail calls below -O2).
 #pragma once
 
 #include <coroutine>
@@ -20,13 +21,16 @@ class Task;
 
 namespace detail {
 
-// Hands control back to the awaiting coroutine when a task ends.
+// Hands control back to the awaiting coroutine when a task ends: by returning, when the task
+// finished inside the awaiter's own resume call, else by symmetric transfer.
 struct TaskFinalAwaiter {
   bool await_ready() noexcept { return false; }
   template <class P>
   std::coroutine_handle<> await_suspend(std::coroutine_handle<P> self) noexcept {
-    auto next = self.promise().continuation;
-    return next ? next : std::noop_coroutine();
+    auto& promise = self.promise();
+    promise.finished = true;
+    if (promise.runningInline || !promise.continuation) return std::noop_coroutine();
+    return promise.continuation;
   }
   void await_resume() noexcept {}
 };
@@ -34,6 +38,8 @@ struct TaskFinalAwaiter {
 struct TaskPromiseBase {
   std::coroutine_handle<> continuation;
   std::exception_ptr error;
+  bool runningInline = false;
+  bool finished = false;
 
   std::suspend_always initial_suspend() noexcept { return {}; }
   TaskFinalAwaiter final_suspend() noexcept { return {}; }
@@ -84,9 +90,13 @@ class [[nodiscard]] Task {
     struct Awaiter {
       Handle handle;
       bool await_ready() const noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<> waiter) noexcept {
-        handle.promise().continuation = waiter;
-        return handle;
+      bool await_suspend(std::coroutine_handle<> waiter) noexcept {
+        auto& promise = handle.promise();
+        promise.continuation = waiter;
+        promise.runningInline = true;
+        handle.resume();
+        promise.runningInline = false;
+        return !promise.finished;
       }
       T await_resume() { return handle.promise().take(); }
     };
