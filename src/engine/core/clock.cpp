@@ -2,10 +2,23 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "util/date_time.h"
 
 namespace varnok::engine {
+namespace {
+
+const IClock* currentClock = nullptr;
+
+}  // namespace
+
+const IClock& CurrentClock() {
+  if (currentClock == nullptr) throw std::logic_error("No engine clock is running.");
+  return *currentClock;
+}
+
+void SetCurrentClock(const IClock* clock) { currentClock = clock; }
 
 double SystemClock::Monotonic() const {
   using namespace std::chrono;

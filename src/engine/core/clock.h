@@ -39,4 +39,8 @@ class VirtualClock final : public IClock {
   int64_t utcTicks;
 };
 
+// The clock of the running engine, for the game's clock reader; set by the engine while it lives.
+const IClock& CurrentClock();
+void SetCurrentClock(const IClock* clock);
+
 }  // namespace varnok::engine

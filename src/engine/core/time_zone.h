@@ -27,4 +27,8 @@ class FixedOffsetTimeZone final : public ITimeZone {
   int64_t offsetSeconds;
 };
 
+// The zone of the running engine; set by the engine while it lives.
+const ITimeZone& CurrentTimeZone();
+void SetCurrentTimeZone(const ITimeZone* zone);
+
 }  // namespace varnok::engine

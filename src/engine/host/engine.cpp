@@ -19,14 +19,17 @@ Engine::Engine(IClock& clock, ITimeZone& timeZone, EngineOptions options)
       workers(options.workerThreads),
       startMonotonic(clock.Monotonic()),
       lastMonotonic(startMonotonic),
-      targetFrameRate(options.targetFrameRate),
       previous(current) {
   current = this;
+  SetCurrentClock(&clock);
+  SetCurrentTimeZone(&timeZone);
 }
 
 Engine::~Engine() {
   Shutdown();
   current = previous;
+  SetCurrentClock(previous != nullptr ? &previous->clock : nullptr);
+  SetCurrentTimeZone(previous != nullptr ? &previous->timeZone : nullptr);
 }
 
 Engine& Engine::Current() {

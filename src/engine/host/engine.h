@@ -22,7 +22,6 @@ struct EngineOptions {
   // How long quitting waits for pending background work.
   double shutdownDeadlineSeconds = 3.0;
   int workerThreads = 1;
-  int targetFrameRate = 60;
 };
 
 class Engine {
@@ -43,8 +42,9 @@ class Engine {
   int64_t UtcNowTicks() const { return clock.UtcTicks(); }
   int64_t LocalNowTicks() const { return timeZone.ToLocalTicks(clock.UtcTicks()); }
 
-  int TargetFrameRate() const { return targetFrameRate; }
-  void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+  // Pixels a pointer must move before a press becomes a drag.
+  int DragThreshold() const { return dragThreshold; }
+  void SetDragThreshold(int pixels) { dragThreshold = pixels; }
 
   // One frame; while paused, only the executor is drained.
   void Frame();
@@ -75,7 +75,7 @@ class Engine {
   World world;
   double startMonotonic;
   double lastMonotonic;
-  int targetFrameRate;
+  int dragThreshold = 10;
   bool paused = false;
   bool resumePending = false;
   bool quitRequested = false;

@@ -157,9 +157,11 @@ Routine waits(Stepper& s, bool* flag) {
   s.mark();
   co_await EndOfFrame{};
   s.mark();
-  co_await Until([flag] { return *flag; });
+  const auto flagSet = [flag] { return *flag; };
+  co_await Until(flagSet);
   s.mark();
-  co_await Until([] { return true; });  // holds already: no wait
+  const auto always = [] { return true; };
+  co_await Until(always);  // holds already: no wait
   co_await Seconds(0.5);
   s.mark();
 }

@@ -1,0 +1,63 @@
+#include "game_options.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace varnok::app {
+
+const char* const GameUsage =
+    "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
+    "                    [--report FILE] [--script FILE]\n";
+
+namespace {
+
+double parseNumber(const std::string& option, const std::string& text) {
+  size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || !std::isfinite(value) || value < 0) {
+    throw std::invalid_argument(option + " needs a non-negative number, got \"" + text + "\"");
+  }
+  return value;
+}
+
+}  // namespace
+
+GameOptions ParseGameOptions(const std::vector<std::string>& args) {
+  GameOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--seconds") {
+      options.seconds = parseNumber(arg, value());
+    } else if (arg == "--fps") {
+      const double fps = parseNumber(arg, value());
+      if (fps < 1 || fps > 1000 || fps != std::floor(fps)) {
+        throw std::invalid_argument("--fps needs a whole number from 1 to 1000");
+      }
+      options.fps = static_cast<int>(fps);
+    } else if (arg == "--data-dir") {
+      options.dataDir = value();
+    } else if (arg == "--report") {
+      options.reportFile = value();
+    } else if (arg == "--script") {
+      options.scriptFile = value();
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      throw std::invalid_argument("unknown argument " + arg);
+    }
+  }
+  return options;
+}
+
+}  // namespace varnok::app

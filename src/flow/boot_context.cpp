@@ -1,0 +1,235 @@
+#include "flow/boot_context.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/time_manager.h"
+#include "core/varnok_logging_service.h"
+#include "engine/core/logger.h"
+#include "engine/host/engine.h"
+#include "engine/platform/crypto.h"
+#include "engine/platform/display.h"
+#include "flow/game_services.h"
+#include "flow/lifecycle.h"
+
+namespace varnok::game {
+namespace {
+
+const Logger log("BootContext");
+
+std::string describe(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+double RegistrationRetryDelay(int attempt) {
+  return attempt >= 5 ? 30.0 : static_cast<double>(1 << std::max(attempt, 1));
+}
+
+void BootContext::OnCreate() {
+  if (!ClaimInstance(*this)) log.Error("Found duplicate BootContext.");
+}
+
+void BootContext::OnStart() { StartRoutine(startUp()); }
+
+void BootContext::OnDestroy() { ReleaseInstance(*this); }
+
+void BootContext::startServerRequests() {
+  environmentsTask = services.environments->GetAvailableDevEnvironments();
+  abGroupTask = services.config->GetABGroup();
+}
+
+engine::Routine BootContext::startUp() {
+  using engine::EndOfFrame;
+  using engine::Until;
+  auto& engine = engine::Engine::Current();
+  auto& platform = services.platform;
+  auto& saveGame = *services.saveGame;
+
+  // Step 0
+  adsInitialized = std::make_shared<bool>(false);
+  services.notifications->CancelAllNotifications();
+  platform.appInfo.SetTargetFrameRate(60);
+  VarnokGames::Logging::VarnokLoggingService::Instance().Initialize();
+  const auto initialized = saveGame.Initialize();
+  const auto databaseOpened = [initialized] { return initialized.IsDone(); };
+  co_await Until(databaseOpened);
+  if (initialized.IsFaulted()) {
+    log.Error("Database initialisation failed: " + describe(initialized.Error()));
+  }
+
+  // Step 1
+  const auto& settings = *services.localSettings;
+  platform.display.SetSleepTimeout(settings.SleepMode() ? engine::SleepTimeoutSystemSetting
+                                                        : engine::SleepTimeoutNever);
+  services.audio = AudioSwitches{settings.Music(), settings.SFX(), settings.Vibration()};
+  services.language->SetLanguage(settings::SupportedLanguages::EN);
+  engine.SetDragThreshold(engine::DragThresholdPixels(platform.display.Dpi()));
+  startServerRequests();
+  if (!services.consent->Accepted()) showDSGVO();
+  const auto consentGiven = [this] { return services.consent->Accepted(); };
+  co_await Until(consentGiven);
+
+  // Step 2
+  co_await EndOfFrame{};
+
+  // Step 3: first start
+  if (saveGame.Statistics().version == 0) {
+    services.localSettings->SetGraphicsLevel(settings::GraphicsLevel::Medium);
+    platform.appInfo.SetTargetFrameRate(services.localSettings->TargetFPS());
+    saveGame.ApplyInitGame(Tamsel::SaveGame::InitGame{
+        platform.appInfo.Version(), TimeManager::UtcNow(), platform.appInfo.PlatformName(), ""});
+    co_await EndOfFrame{};
+  }
+
+  // Step 4
+  if (saveGame.Statistics().vkid.empty()) {
+    saveGame.ApplyVarnokId("VK_" + engine::NewGuidHex());
+    co_await EndOfFrame{};
+  }
+
+  // Step 5
+  statistics = saveGame.Statistics();
+  services.users->Initialize();
+  if (services.users->HasStoredUser()) {
+    co_await EndOfFrame{};
+  } else {
+    // Steps 6 and 7
+    co_await obtainRegistrationData();
+    services.users->RegisterNewUser(statistics.vkid, abGroup, selectedEnvironment);
+    selectedEnvironment.clear();
+    co_await EndOfFrame{};
+  }
+
+  // Step 8
+  services.telemetry->Initialize();
+  services.sync->Initialize();
+  services.facebook.InitializeSDK(services.consent->AcceptedAnalytics());
+  services.notifications->RegisterChannels();
+  *adsInitialized = false;
+  services.ads.SetUserId(statistics.vkid);
+  if (services.consent->HasSavedConfig()) {
+    services.ads.SetUserConsent(services.consent->AcceptedPersonalAds());
+    services.ads.SetDoNotSell(!services.consent->AcceptedPersonalAds());
+    services.ads.SetAgeRestrictedUser(!services.consent->AcceptedAge());
+  } else {
+    services.ads.SetUserConsent(true);
+  }
+  services.ads.Initialize([flag = adsInitialized] { *flag = true; });
+  const auto adsReady = [flag = adsInitialized] { return *flag; };
+  co_await Until(adsReady);
+
+  // Step 9
+  co_await EndOfFrame{};
+
+  // Step 10
+  services.session.OnSessionStart();
+  co_await EndOfFrame{};
+
+  // Step 11
+  services.helpshift.Initialize();
+  services.helpshift.SetLanguage("en");
+  services.premiumBoosts->Reset();
+  co_await EndOfFrame{};
+
+  // Step 12
+  services.tutorials->ResetUIGating();
+  co_await EndOfFrame{};
+
+  // Step 13
+  services.currency.SyncWithDB(saveGame.StoredCredits());
+  co_await EndOfFrame{};
+
+  // Step 14
+  if (auto* lifecycle = Lifecycle::Instance()) {
+    lifecycle->SwitchToTower(Lifecycle::FirstTowerId);
+  } else {
+    log.Error("No Lifecycle to switch to the first tower.");
+  }
+}
+
+// Registration needs an environment name and an A/B group (or the "<none>" fallback). A failed or
+// empty answer is retried with growing pauses while the player sees the no-connection screen;
+// the routine never registers without them and never gives up silently.
+engine::Routine BootContext::obtainRegistrationData() {
+  for (int attempt = 1;; ++attempt) {
+    // Lambdas are named before co_await: g++ 12 frees a temporary one twice.
+    const auto environmentsAnswered = [this] { return environmentsTask.IsDone(); };
+    co_await engine::Until(environmentsAnswered);
+    std::string failure;
+    if (environmentsTask.IsFaulted()) {
+      failure = "environment list request failed: " + describe(environmentsTask.Error());
+    } else if (environmentsTask.Get().empty()) {
+      failure = "the server offered no environment";
+    } else {
+      selectedEnvironment = environmentsTask.Get().front().name;
+      const auto abGroupAnswered = [this] { return abGroupTask.IsDone(); };
+      co_await engine::Until(abGroupAnswered);
+      if (!abGroupTask.IsFaulted()) {
+        const auto& group = abGroupTask.Get();
+        abGroup = group && !group->empty() ? *group : NoAbGroup;
+        if (attempt > 1 && services.menu->GetCurrentScreenId() == NoConnectionScreen) {
+          services.menu->PopScreen();
+        }
+        co_return;
+      }
+      failure = "A/B group request failed: " + describe(abGroupTask.Error());
+    }
+    const double delay = RegistrationRetryDelay(attempt);
+    log.Warn("Cannot register the device yet (" + failure + "); retrying in " +
+             std::to_string(static_cast<int>(delay)) + " s.");
+    if (services.menu->GetCurrentScreenId() != NoConnectionScreen) {
+      services.menu->PushScreen(NoConnectionScreen, nullptr);
+    }
+    co_await engine::Seconds(delay);
+    startServerRequests();
+  }
+}
+
+void BootContext::showDSGVO() {
+  services.menu->PushScreen(ConsentScreen, [this](const ui::ScreenResult& result) {
+    services.menu->PopScreen();
+    if (result.accepted) {
+      services.consent->AcceptAllDSGVO();
+    } else {
+      showDSGVOManagement();
+    }
+  });
+}
+
+void BootContext::showDSGVOManagement() {
+  services.menu->PushScreen(ConsentManageScreen, [this](const ui::ScreenResult& result) {
+    services.menu->PopScreen();
+    if (result.back) {
+      showDSGVO();
+    } else {
+      services.consent->AcceptDSGVO(result.personalAds, result.analytics, result.overAge16);
+    }
+  });
+}
+
+void BootContext::ResetSaveGame() {
+  services.saveGame->Stop();
+  // Queued background writes finish first, so that none lands in the emptied directory.
+  auto& workers = engine::Engine::Current().Workers();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!workers.IsIdle() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  try {
+    services.platform.dataDirectory.DeleteContents();
+  } catch (const std::exception& e) {
+    log.Error(std::string("Could not reset the save game: ") + e.what());
+  }
+  engine::Engine::Current().RequestQuit();
+}
+
+}  // namespace varnok::game

@@ -1,0 +1,38 @@
+#include "flow/game_scenes.h"
+
+#include "engine/scene/world.h"
+#include "flow/boot_context.h"
+#include "flow/game_services.h"
+#include "flow/lifecycle.h"
+#include "flow/scene_contexts.h"
+#include "game/tower/tower_context.h"
+
+namespace varnok::game {
+
+void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
+  GameServices* s = &services;
+  scenes.Register({FirstScene, [s](engine::World& world) {
+                     world.Create("LoadingContext").Add<LoadingContext>(s->platform.moviePlayer);
+                     world.Create("Lifecycle").Add<Lifecycle>(*s);
+                   }});
+  scenes.Register({"preboot", [](engine::World& world) {
+                     world.Create("PreBootContext").Add<PreBootContext>();
+                   }});
+  scenes.Register({"boot", [s](engine::World& world) {
+                     world.Create("BootContext").Add<BootContext>(*s);
+                     // Scenes carry their own lifecycle so each can start alone; the kept one wins.
+                     world.Create("Lifecycle").Add<Lifecycle>(*s);
+                   }});
+  scenes.Register({"tower", [](engine::World& world) {
+                     world.Create("TowerContext").Add<TowerContext>();
+                   }});
+  scenes.Register({"clearScene", [](engine::World& world) {
+                     world.Create("ClearSceneContext").Add<ClearSceneContext>();
+                   }});
+  scenes.Register({"minigame_symbolmatch", [](engine::World& world) {
+                     world.Create("SymbolMatchContext");
+                   }});
+  scenes.Register({"syncDown", [](engine::World& world) { world.Create("SyncDownContext"); }});
+}
+
+}  // namespace varnok::game

@@ -1,0 +1,58 @@
+// Every service the boot sequence, the lifecycle and the scenes reach, in one object that the game
+// executable (or a test) builds and hands to the scenes. Each member is the real service or, until
+// its module exists, a stand-in of the same interface.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backend/client_services.h"
+#include "engine/platform/platform.h"
+#include "flow/session_manager.h"
+#include "game/boosts/premium_boosts.h"
+#include "game/currency/currency_manager.h"
+#include "savegame/save_game.h"
+#include "sdk/sdk_wrappers.h"
+#include "settings/device_services.h"
+#include "tutorial/tutorial_gate.h"
+#include "ui/menu_layer.h"
+
+namespace varnok::game {
+
+// The switches the boot sequence sets from the local settings; the audio mixer reads them.
+struct AudioSwitches {
+  bool music = true;
+  bool sfx = true;
+  bool vibration = true;
+};
+
+struct GameServices {
+  explicit GameServices(engine::Platform platform);
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+
+  engine::Platform platform;
+
+  std::unique_ptr<Tamsel::SaveGame::ISaveGame> saveGame;
+  std::unique_ptr<settings::ILocalSettings> localSettings;
+  std::unique_ptr<settings::ILanguage> language;
+  std::unique_ptr<settings::IConsent> consent;
+  std::unique_ptr<settings::INotificationHandler> notifications;
+  std::unique_ptr<VarnokGames::Orbisk::IDevEnvironmentService> environments;
+  std::unique_ptr<VarnokGames::Orbisk::IConfigService> config;
+  std::unique_ptr<VarnokGames::Orbisk::IUserService> users;
+  std::unique_ptr<VarnokGames::Orbisk::ITelemetryService> telemetry;
+  std::unique_ptr<VarnokGames::Orbisk::IGameDBSyncService> sync;
+  std::unique_ptr<ui::IMenuLayer> menu;
+  std::unique_ptr<tutorial::ITutorialGate> tutorials;
+  std::unique_ptr<boosts::IPremiumBoosts> premiumBoosts;
+
+  sdk::RewardedAdsManager ads;
+  sdk::FacebookManager facebook;
+  sdk::HelpshiftManager helpshift;
+  CurrencyManager currency;
+  AudioSwitches audio;
+  SessionManager session{*this};
+};
+
+}  // namespace varnok::game

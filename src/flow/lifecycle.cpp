@@ -1,0 +1,137 @@
+#include "flow/lifecycle.h"
+
+#include "core/context_config_store.h"
+#include "core/time_manager.h"
+#include "engine/scene/world.h"
+#include "flow/game_services.h"
+#include "flow/routine_worker.h"
+#include "game/tower/tower_context.h"
+
+namespace varnok::game {
+
+const char* LifecycleStateName(LifecycleState state) {
+  switch (state) {
+    case LifecycleState::Boot: return "Boot";
+    case LifecycleState::Tower: return "Tower";
+    case LifecycleState::SyncDown: return "SyncDown";
+    case LifecycleState::ClearScene: return "ClearScene";
+    case LifecycleState::SymbolMatch: return "SymbolMatch";
+  }
+  return "Unknown";
+}
+
+void Lifecycle::OnCreate() {
+  if (!ClaimInstance(*this)) return;
+  Object().MarkPersistent();
+  sceneLoadedConnection = GetWorld().Scenes().loaded.Connect(
+      [this](const engine::SceneInfo& scene) { onSceneLoaded(scene); });
+}
+
+void Lifecycle::OnDestroy() {
+  if (Instance() != this) return;
+  GetWorld().Scenes().loaded.Disconnect(sceneLoadedConnection);
+  unsubscribeServerSync();
+  ReleaseInstance(*this);
+}
+
+void Lifecycle::SwitchToTower(std::string id) {
+  RoutineWorker::Instance(GetWorld()).QueueRoutine(switchToTower(std::move(id)));
+}
+
+engine::Routine Lifecycle::switchToTower(std::string id) {
+  ContextConfigStore::Instance().StoreConfig(TowerContextConfig{id});
+  co_await GetWorld().Scenes().LoadAsync("tower");
+  state = LifecycleState::Tower;
+}
+
+void Lifecycle::SwitchToLastTower() {
+  if (lastTowerId.empty()) lastTowerId = FirstTowerId;
+  SwitchToTower(lastTowerId);
+}
+
+void Lifecycle::SwitchToClearScene() {
+  RoutineWorker::Instance(GetWorld()).QueueRoutine(switchToClearScene());
+}
+
+engine::Routine Lifecycle::switchToClearScene() {
+  co_await GetWorld().Scenes().LoadAsync("clearScene");
+  state = LifecycleState::ClearScene;
+}
+
+void Lifecycle::SwitchToSymbolMatch() {
+  RoutineWorker::Instance(GetWorld()).QueueRoutine(switchToSymbolMatch());
+}
+
+engine::Routine Lifecycle::switchToSymbolMatch() {
+  if (const auto* tower = TowerContext::Instance(); tower != nullptr && !tower->TowerId().empty()) {
+    lastTowerId = tower->TowerId();
+  }
+  while (services.tutorials->TutorialIsActive()) co_await engine::EndOfFrame{};
+  co_await GetWorld().Scenes().LoadAsync("minigame_symbolmatch");
+  state = LifecycleState::SymbolMatch;
+}
+
+void Lifecycle::SwitchToBoot() {
+  (void)GetWorld().Scenes().LoadAsync("boot");
+  state = LifecycleState::Boot;
+}
+
+void Lifecycle::SwitchToSyncDown() {
+  GetWorld().Scenes().Load("syncDown");
+  state = LifecycleState::SyncDown;
+}
+
+void Lifecycle::OnAppPause(bool paused) {
+  if (paused) {
+    HandleSuspend();
+  } else {
+    services.session.OnSessionStart();
+    services.notifications->CancelAllNotifications();
+  }
+}
+
+void Lifecycle::HandleSuspend() {
+  services.session.OnSessionEnd();
+  if (services.saveGame->IsInitialized()) services.notifications->ScheduleNotifications();
+}
+
+void Lifecycle::BlockIdleReward() {
+  blockIdleReward = true;
+  blockedIdleRewardTime = TimeManager::UtcNow();
+}
+
+bool Lifecycle::IsIdleRewardBlocked() {
+  if (!blockIdleReward) return false;
+  if ((TimeManager::UtcNow() - blockedIdleRewardTime).TotalMinutes() > IdleRewardBlockMinutes) {
+    blockIdleReward = false;
+    return false;
+  }
+  return true;
+}
+
+void Lifecycle::onSceneLoaded(const engine::SceneInfo& scene) {
+  // Exactly one subscription while a game scene is shown; none in boot and sync-down.
+  unsubscribeServerSync();
+  const bool bootOrSyncDown = scene.path.find("syncDown") != std::string::npos ||
+                              scene.path.find("boot") != std::string::npos;
+  if (!bootOrSyncDown) subscribeServerSync();
+}
+
+void Lifecycle::subscribeServerSync() {
+  serverSyncConnection = services.sync->ServerSyncRequested.Connect([this] { InstanceServerSync(); });
+}
+
+void Lifecycle::unsubscribeServerSync() {
+  if (serverSyncConnection == 0) return;
+  services.sync->ServerSyncRequested.Disconnect(serverSyncConnection);
+  serverSyncConnection = 0;
+}
+
+void Lifecycle::InstanceServerSync() {
+  if (services.menu->GetCurrentScreenId() != syncDownScreen) {
+    services.menu->PushScreen(syncDownScreen, nullptr);
+  }
+  unsubscribeServerSync();
+}
+
+}  // namespace varnok::game

@@ -1,0 +1,78 @@
+// The lifecycle: the one component that survives every scene change. It switches scenes through
+// the serial routine runner, keeps the play session in step with pause and resume, guards the idle
+// reward against the pause a rewarded advertisement causes, and offers a newer server save game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/instance_slot.h"
+#include "engine/scene/scene_manager.h"
+#include "util/date_time.h"
+
+namespace varnok::game {
+
+struct GameServices;
+
+enum class LifecycleState : int32_t {
+  Boot = 0,
+  Tower = 1,
+  SyncDown = 2,
+  ClearScene = 3,
+  SymbolMatch = 4,
+};
+
+const char* LifecycleStateName(LifecycleState state);
+
+class Lifecycle final : public engine::Component, public engine::InstanceSlot<Lifecycle> {
+ public:
+  // The tower the game starts in and falls back to.
+  static constexpr const char* FirstTowerId = "Tower_01";
+  // How long a blocked idle reward stays blocked.
+  static constexpr double IdleRewardBlockMinutes = 1.0;
+
+  explicit Lifecycle(GameServices& services) : services(services) {}
+
+  void SwitchToTower(std::string id);
+  void SwitchToLastTower();
+  void SwitchToClearScene();
+  void SwitchToSymbolMatch();
+  void SwitchToBoot();
+  void SwitchToSyncDown();
+
+  // Closes the session and schedules the local notifications.
+  void HandleSuspend();
+
+  void BlockIdleReward();
+  bool IsIdleRewardBlocked();
+
+  LifecycleState State() const { return state; }
+  const std::string& LastTowerId() const { return lastTowerId; }
+  // The screen that offers to bring a newer save game down.
+  const std::string& SyncDownScreen() const { return syncDownScreen; }
+
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnAppPause(bool paused) override;
+
+ private:
+  engine::Routine switchToTower(std::string id);
+  engine::Routine switchToClearScene();
+  engine::Routine switchToSymbolMatch();
+  void onSceneLoaded(const engine::SceneInfo& scene);
+  void subscribeServerSync();
+  void unsubscribeServerSync();
+  void InstanceServerSync();
+
+  GameServices& services;
+  LifecycleState state = LifecycleState::Boot;
+  std::string lastTowerId;
+  bool blockIdleReward = false;
+  DateTime blockedIdleRewardTime;
+  std::string syncDownScreen = "SyncDownScreen";
+  int sceneLoadedConnection = 0;
+  int serverSyncConnection = 0;
+};
+
+}  // namespace varnok::game

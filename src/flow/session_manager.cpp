@@ -1,0 +1,28 @@
+#include "flow/session_manager.h"
+
+#include "core/time_manager.h"
+#include "flow/game_services.h"
+
+namespace varnok::game {
+
+bool SessionManager::saveGameReady() const {
+  return services.saveGame->IsInitialized() && services.saveGame->Statistics().version != 0;
+}
+
+void SessionManager::OnSessionStart() {
+  if (!saveGameReady() || state == SessionState::Active) return;
+  state = SessionState::Active;
+  services.saveGame->ApplySessionStart(TimeManager::UtcNow());
+}
+
+void SessionManager::OnSessionEnd() {
+  if (!saveGameReady() || state != SessionState::Active) return;
+  state = SessionState::Suspended;
+  const DateTime now = TimeManager::UtcNow();
+  TimeSpan playTime = now - services.saveGame->Statistics().sessionStart;
+  // A session start in the future (a clock set back) counts as no play time.
+  if (!(playTime.TotalSeconds() > 0)) playTime = TimeSpan{};
+  services.saveGame->ApplySessionEnd(now, playTime, services.currency.Credits());
+}
+
+}  // namespace varnok::game
