@@ -68,8 +68,8 @@ int run(const app::GameOptions& options) {
 
   engine::LinuxPlatform platform(engine::LinuxPlatformOptions{
       options.dataDir, true, VARNOK_VERSION, engine::DisplayValues{}});
-  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 1.0 / options.fps});
   game::GameServices services(platform.Services());
+  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 1.0 / options.fps});
   auto& scenes = host.GetWorld().Scenes();
   game::RegisterGameScenes(scenes, services);
   scenes.Load(game::FirstScene);

@@ -115,7 +115,8 @@ class EventListener {
  public:
   template <class Object>
   EventListener(Object* object, void (Object::*method)(const M&))
-      : target(std::make_shared<detail::MemberTarget<Object, M, decltype(method)>>(object, method)) {}
+      : target(
+            std::make_shared<detail::MemberTarget<Object, M, decltype(method)>>(object, method)) {}
   template <class Object>
   EventListener(const Object* object, void (Object::*method)(const M&) const)
       : target(std::make_shared<detail::MemberTarget<const Object, M, decltype(method)>>(object,

@@ -74,9 +74,8 @@ const TypeInfo& Injector::GetImplementationType(const TypeInfo& type) {
   if (!type.IsInterface()) throw InjectorError(type.FullName() + " is not an Interface.");
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  if (const auto configured = s.configuration.find(type.Id()); configured != s.configuration.end()) {
-    return *configured->second;
-  }
+  const auto configured = s.configuration.find(type.Id());
+  if (configured != s.configuration.end()) return *configured->second;
   if (const TypeInfo* declared = defaultImplementation(s, type)) return *declared;
   throw InjectorError(type.FullName() + " has no default Implementation.");
 }

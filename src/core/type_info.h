@@ -81,7 +81,8 @@ class TypeInfo {
 
   // The same object seen as target (this type itself or a declared base, searched transitively);
   // empty when the object is no target.
-  std::shared_ptr<void> ConvertTo(const TypeInfo& target, const std::shared_ptr<void>& object) const;
+  std::shared_ptr<void> ConvertTo(const TypeInfo& target,
+                                  const std::shared_ptr<void>& object) const;
 
  private:
   template <class T>

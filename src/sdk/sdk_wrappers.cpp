@@ -10,7 +10,6 @@ const Logger log("SDK");
 }  // namespace
 
 void RewardedAdsManager::Initialize(std::function<void()> initialized) {
-  if (initializeCalled) return;
   initializeCalled = true;
   if (initialized) initialized();
 }

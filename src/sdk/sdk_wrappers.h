@@ -14,7 +14,7 @@ class RewardedAdsManager {
   void SetDoNotSell(bool value) { doNotSell = value; }
   void SetAgeRestrictedUser(bool value) { ageRestricted = value; }
 
-  // Calls `initialized` exactly once, on the first call only.
+  // Calls `initialized` exactly once per call; a repeated boot initialises again and waits for it.
   void Initialize(std::function<void()> initialized);
   bool IsInitialized() const { return initializeCalled; }
 

@@ -26,10 +26,14 @@ bool isSameOrAncestor(const fs::path& dir, const fs::path& other) {
   throw std::invalid_argument("Refusing unsafe directory \"" + dir.string() + "\": " + reason);
 }
 
+// Collected before anything is removed: removing entries while iterating leaves it open what the
+// iterator sees.
+std::vector<fs::directory_entry> entriesOf(const fs::path& dir) {
+  return {fs::directory_iterator(dir), fs::directory_iterator()};
+}
+
 void removeTree(const fs::path& dir) {
-  // Collected first: removing entries while iterating leaves it open what the iterator sees.
-  std::vector<fs::directory_entry> entries(fs::directory_iterator(dir), fs::directory_iterator());
-  for (const auto& entry : entries) {
+  for (const auto& entry : entriesOf(dir)) {
     if (entry.symlink_status().type() == fs::file_type::directory) {
       removeTree(entry.path());
     } else {
@@ -59,9 +63,8 @@ void DeleteContents(const fs::path& dir) {
   if (status.type() != fs::file_type::directory) {
     throw std::invalid_argument("Cannot empty \"" + dir.string() + "\": not a directory");
   }
-  std::vector<fs::directory_entry> entries(fs::directory_iterator(dir), fs::directory_iterator());
   std::vector<fs::path> subdirectories;
-  for (const auto& entry : entries) {
+  for (const auto& entry : entriesOf(dir)) {
     if (entry.symlink_status().type() == fs::file_type::directory) {
       subdirectories.push_back(entry.path());
     } else {

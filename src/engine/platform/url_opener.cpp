@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <string>
 
 #include "engine/core/logger.h"
 
 namespace varnok::engine {
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
+// ASCII only: schemes are ASCII, and the locale's rules must not matter.
+bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  return text.size() >= lowerPrefix.size() &&
+         std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(), [](char lower, char c) {
+           return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == lower;
          });
 }
 
@@ -27,10 +28,12 @@ bool isControlAt(std::string_view text, size_t i) {
   return false;
 }
 
-// Control characters must not reach the log either: they could forge lines.
+// Control characters must not reach the log either: they could forge lines. Long input is cut.
 std::string printable(std::string_view url) {
+  constexpr size_t maxShown = 200;
   std::string out;
   for (size_t i = 0; i < url.size(); ++i) {
+    if (out.size() >= maxShown) return out + "...";
     if (!isControlAt(url, i)) {
       out += url[i];
       continue;

@@ -1,0 +1,85 @@
+#include "engine/fakes/fake_file_system.h"
+
+#include <set>
+
+namespace varnok::engine {
+namespace {
+
+std::string key(const std::filesystem::path& path) {
+  std::string out = path.lexically_normal().generic_string();
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string prefixOf(const std::filesystem::path& dir) {
+  std::string out = key(dir);
+  if (out.empty() || out.back() != '/') out += '/';
+  return out;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+[[noreturn]] void missing(const std::string& what, const std::filesystem::path& path) {
+  throw FileSystemError("Cannot " + what + " \"" + path.string() +
+                        "\": No such file or directory");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FakeFileSystem::ReadAll(const std::filesystem::path& file) const {
+  const auto it = files.find(key(file));
+  if (it == files.end()) missing("read", file);
+  return it->second;
+}
+
+void FakeFileSystem::WriteAll(const std::filesystem::path& file,
+                              std::span<const std::uint8_t> data) {
+  files[key(file)].assign(data.begin(), data.end());
+}
+
+void FakeFileSystem::WriteAtomic(const std::filesystem::path& file,
+                                 std::span<const std::uint8_t> data) {
+  WriteAll(file, data);
+}
+
+void FakeFileSystem::Append(const std::filesystem::path& file,
+                            std::span<const std::uint8_t> data) {
+  auto& content = files[key(file)];
+  content.insert(content.end(), data.begin(), data.end());
+}
+
+void FakeFileSystem::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const auto it = files.find(key(from));
+  if (it == files.end()) missing("copy", from);
+  files[key(to)] = it->second;
+}
+
+void FakeFileSystem::Delete(const std::filesystem::path& file) { files.erase(key(file)); }
+
+bool FakeFileSystem::Exists(const std::filesystem::path& path) const {
+  if (files.contains(key(path))) return true;
+  const std::string prefix = prefixOf(path);
+  const auto it = files.lower_bound(prefix);
+  return it != files.end() && startsWith(it->first, prefix);
+}
+
+std::vector<std::string> FakeFileSystem::ListDirectory(const std::filesystem::path& dir) const {
+  const std::string prefix = prefixOf(dir);
+  std::set<std::string> names;
+  for (auto it = files.lower_bound(prefix); it != files.end() && startsWith(it->first, prefix);
+       ++it) {
+    const std::string rest = it->first.substr(prefix.size());
+    names.insert(rest.substr(0, rest.find('/')));
+  }
+  return {names.begin(), names.end()};
+}
+
+void FakeFileSystem::DeleteBelow(const std::filesystem::path& dir) {
+  const std::string prefix = prefixOf(dir);
+  auto it = files.lower_bound(prefix);
+  while (it != files.end() && startsWith(it->first, prefix)) it = files.erase(it);
+}
+
+}  // namespace varnok::engine

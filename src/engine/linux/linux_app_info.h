@@ -1,0 +1,27 @@
+// The application as it runs on the Linux desktop.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/platform/app_info.h"
+
+namespace varnok::engine {
+
+class LinuxAppInfo final : public AppInfo {
+ public:
+  explicit LinuxAppInfo(std::string version) : version(std::move(version)) {}
+
+  const std::string& Version() const override { return version; }
+  // The engine's name for a Linux desktop build.
+  const std::string& PlatformName() const override { return platformName; }
+  int TargetFrameRate() const override { return targetFrameRate; }
+  void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate = framesPerSecond; }
+
+ private:
+  std::string version;
+  std::string platformName = "LinuxPlayer";
+  int targetFrameRate = 60;
+};
+
+}  // namespace varnok::engine

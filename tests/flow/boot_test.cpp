@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "flow/boot_context.h"
+#include "flow_fixture.h"
+
+namespace varnok::game::testing {
+namespace {
+
+TEST(Boot, FreshInstallRunsEveryStepThroughToTheFirstTower) {
+  FlowFixture f;
+  f.fakes.display.dpi = 115.0f;
+  ASSERT_TRUE(f.BootToTower());
+
+  EXPECT_EQ(f.saveGame->transactions, (std::vector<std::string>{"InitGame", "VarnokId", "SessionStart"}));
+  EXPECT_EQ(f.saveGame->initGame.installVersion, "1.0.0");
+  EXPECT_EQ(f.saveGame->initGame.platform, "Android");
+  EXPECT_TRUE(f.saveGame->initGame.abGroup.empty());
+  const std::string vkid = f.saveGame->statistics.vkid;
+  EXPECT_TRUE(std::regex_match(vkid, std::regex("VK_[0-9a-f]{32}"))) << vkid;
+  EXPECT_EQ(f.userService->registrations, std::vector<std::string>{vkid + "|A|live"});
+
+  EXPECT_EQ(f.host.GetEngine().DragThreshold(), 10);
+  EXPECT_EQ(f.fakes.appInfo.TargetFrameRate(), 60);
+  EXPECT_EQ(f.fakes.display.SleepTimeout(), engine::SleepTimeoutSystemSetting);
+  ASSERT_EQ(f.fakes.moviePlayer.plays.size(), 1u);
+  EXPECT_EQ(f.fakes.moviePlayer.plays[0].file, "Intro.mp4");
+  EXPECT_TRUE(f.fakes.moviePlayer.plays[0].options.controlsHidden);
+  EXPECT_TRUE(f.fakes.moviePlayer.plays[0].options.scaleToFit);
+
+  const std::vector<engine::NotificationChannel> channels{
+      {"daily", "Daily Reminder", "Generic daily reminder notifications", 3},
+      {"tutorial", "Tutorial Reminder", "Tutorial reminder notifications", 3}};
+  EXPECT_EQ(f.fakes.notifications.channelRegistrations, channels);
+  EXPECT_GE(f.fakes.notifications.cancelAllCalls, 1);
+
+  // The stand-in consent screen accepts everything, which saves a configuration.
+  EXPECT_EQ(f.services.ads.userId, vkid);
+  EXPECT_TRUE(f.services.ads.userConsent);
+  EXPECT_FALSE(f.services.ads.doNotSell);
+  EXPECT_FALSE(f.services.ads.ageRestricted);
+  EXPECT_TRUE(f.services.facebook.initialized);
+  EXPECT_EQ(f.services.helpshift.language, "en");
+
+  std::vector<std::string> loads;
+  for (const auto& line : f.log.Lines()) {
+    if (line.starts_with("[INF] [Engine] Scene loaded: ")) loads.push_back(line.substr(29));
+  }
+  EXPECT_EQ(loads, (std::vector<std::string>{"loading", "preboot", "boot", "tower"}));
+  EXPECT_TRUE(f.log.Errors().empty()) << f.log.Errors().front();
+}
+
+TEST(Boot, ReturningPlayerSkipsFirstStartIdAndRegistration) {
+  FlowFixture f;
+  f.saveGame->statistics = {7, "VK_known", DateTime{}};
+  f.userService->storedUser = true;
+  engine::Promise<std::vector<VarnokGames::Orbisk::DevEnvironment>> never;
+  f.environments->answers.push_back(never.GetFuture());
+  ASSERT_TRUE(f.BootToTower()) << "a pending environments request must not hold a returning player";
+  EXPECT_EQ(f.saveGame->transactions, std::vector<std::string>{"SessionStart"});
+  EXPECT_TRUE(f.userService->registrations.empty());
+}
+
+TEST(Boot, SaveWithoutIdGetsOneButNoFirstStart) {
+  FlowFixture f;
+  f.saveGame->statistics = {3, "", DateTime{}};
+  ASSERT_TRUE(f.BootToTower());
+  EXPECT_EQ(f.saveGame->transactions, (std::vector<std::string>{"VarnokId", "SessionStart"}));
+}
+
+TEST(Boot, MissingOrEmptyAbGroupRegistersWithNone) {
+  for (const std::optional<std::string>& group : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    FlowFixture f;
+    f.services.config = std::make_unique<FixedAbGroup>(group);
+    ASSERT_TRUE(f.BootToTower());
+    ASSERT_EQ(f.userService->registrations.size(), 1u);
+    EXPECT_TRUE(f.userService->registrations[0].ends_with("|<none>|live"));
+  }
+}
+
+// Consent already given, without a saved configuration.
+class UnsavedConsent final : public settings::IConsent {
+ public:
+  bool Accepted() const override { return true; }
+  bool HasSavedConfig() const override { return false; }
+  bool AcceptedPersonalAds() const override { return false; }
+  bool AcceptedAnalytics() const override { return false; }
+  bool AcceptedAge() const override { return false; }
+  void AcceptAllDSGVO() override {}
+  void AcceptDSGVO(bool, bool, bool) override {}
+};
+
+TEST(Boot, ConsentWithoutSavedConfigurationOnlySetsUserConsent) {
+  FlowFixture f;
+  f.services.consent = std::make_unique<UnsavedConsent>();
+  f.services.ads.doNotSell = true;  // sentinels: must stay untouched
+  f.services.ads.ageRestricted = true;
+  ASSERT_TRUE(f.BootToTower());
+  EXPECT_TRUE(f.services.ads.userConsent);
+  EXPECT_TRUE(f.services.ads.doNotSell);
+  EXPECT_TRUE(f.services.ads.ageRestricted);
+}
+
+TEST(Boot, FailedOrEmptyEnvironmentListIsRetriedWithFeedbackBeforeRegistering) {
+  FlowFixture f;
+  engine::Promise<std::vector<VarnokGames::Orbisk::DevEnvironment>> failed;
+  failed.SetException(std::make_exception_ptr(std::runtime_error("timeout")));
+  f.environments->answers.push_back(failed.GetFuture());
+  f.environments->answers.push_back(engine::FromResult(std::vector<VarnokGames::Orbisk::DevEnvironment>{}));
+  f.environments->answers.push_back(engine::FromResult(std::vector<VarnokGames::Orbisk::DevEnvironment>{{"staging"}}));
+
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  f.host.RunFor(2);
+  EXPECT_TRUE(f.userService->registrations.empty());
+  EXPECT_EQ(f.log.Count("[WRN] [BootContext] Cannot register the device yet (environment list request failed: timeout); retrying in 2 s."), 1);
+  EXPECT_EQ(f.log.Count("Pushed screen NoConnectionScreen"), 1);
+
+  ASSERT_TRUE(f.host.RunUntil([] { return Lifecycle::Instance()->State() == LifecycleState::Tower; }, 30));
+  EXPECT_EQ(f.log.Count("(the server offered no environment); retrying in 4 s."), 1);
+  EXPECT_EQ(f.environments->requests, 3);
+  ASSERT_EQ(f.userService->registrations.size(), 1u);
+  EXPECT_TRUE(f.userService->registrations[0].ends_with("|A|staging"));
+  EXPECT_TRUE(f.services.menu->GetCurrentScreenId().empty()) << "the feedback screen closes again";
+}
+
+TEST(Boot, RetryDelaysGrowAndLevelOff) {
+  const std::vector<std::pair<int, double>> cases{{1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 30}, {50, 30}};
+  for (const auto& [attempt, seconds] : cases) EXPECT_EQ(RegistrationRetryDelay(attempt), seconds) << attempt;
+}
+
+// The player never answers the consent screen: the boot waits in its consent step.
+class PendingConsent final : public settings::IConsent {
+ public:
+  bool Accepted() const override { return false; }
+  bool HasSavedConfig() const override { return false; }
+  bool AcceptedPersonalAds() const override { return false; }
+  bool AcceptedAnalytics() const override { return false; }
+  bool AcceptedAge() const override { return false; }
+  void AcceptAllDSGVO() override {}
+  void AcceptDSGVO(bool, bool, bool) override {}
+};
+
+TEST(Boot, WaitsForConsentAndResetSaveGameEmptiesTheDataDirectoryAndQuits) {
+  FlowFixture f;
+  f.services.consent = std::make_unique<PendingConsent>();
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  f.host.RunFor(5);
+  ASSERT_NE(BootContext::Instance(), nullptr);
+  EXPECT_TRUE(f.saveGame->transactions.empty()) << "nothing is written before the consent";
+  const std::vector<std::uint8_t> bytes{1, 2, 3};
+  f.fakes.fileSystem.WriteAll("/fake/persistent-data/Towers_v6_A.dat", bytes);
+  BootContext::Instance()->ResetSaveGame();
+  f.host.RunFrames(1);
+  EXPECT_EQ(f.fakes.dataDirectory.deleteContentsCalls, 1);
+  EXPECT_FALSE(f.fakes.fileSystem.Exists("/fake/persistent-data/Towers_v6_A.dat"));
+  EXPECT_FALSE(f.saveGame->IsInitialized());
+  EXPECT_TRUE(f.host.GetEngine().HasQuit());
+}
+
+}  // namespace
+}  // namespace varnok::game::testing
