@@ -1,4 +1,5 @@
 // varnok-tower: the game. Without a window backend it runs headless on the virtual clock.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -80,8 +81,13 @@ int run(const app::GameOptions& options) {
 
   script.Run(host, lines);
   if (options.seconds) {
-    const double left = *options.seconds - (host.Clock().Monotonic() - start);
-    if (left > 0) host.RunFor(left);
+    // In slices, so that SIGINT and SIGTERM end a long run too.
+    const long long frames = std::llround(*options.seconds * options.fps);
+    while (!quitSignal && !host.GetEngine().HasQuit() &&
+           static_cast<long long>(host.GetEngine().Time().frameCount) < frames) {
+      host.RunFrames(static_cast<int>(
+          std::min<long long>(options.fps, frames - host.GetEngine().Time().frameCount)));
+    }
   } else if (options.scriptFile.empty()) {
     runPaced(host);
   }
@@ -106,6 +112,9 @@ int main(int argc, char** argv) {
     return run(options);
   } catch (const std::invalid_argument& e) {
     std::cerr << "varnok-tower: " << e.what() << '\n' << app::GameUsage;
+    return 2;
+  } catch (const app::ScriptError& e) {
+    std::cerr << "varnok-tower: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "varnok-tower: " << e.what() << '\n';

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The game boots to the first tower in 5 simulated seconds, writes its report, and refuses a bad
+# script with exit code 2.
+set -euo pipefail
+game=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$game" --headless --seconds 5 --data-dir "$work/data" --report "$work/report.json" > "$work/log.txt"
+scenes=$(grep -o 'Scene loaded: .*' "$work/log.txt" | tr '\n' ',')
+[ "$scenes" = "Scene loaded: loading,Scene loaded: preboot,Scene loaded: boot,Scene loaded: tower," ] \
+  || fail "scene chain was: $scenes"
+grep -q '"lifecycleState": "Tower"' "$work/report.json" || fail "report: $(cat "$work/report.json")"
+grep -q '"scene": "tower"' "$work/report.json" || fail "report scene"
+grep -q '"frames": 300' "$work/report.json" || fail "report frames"
+[ "$(stat -c %a "$work/data")" = 700 ] || fail "data directory is not owner-only"
+
+printf 'wait 5\npause\nwait 1\nresume\nwait 1\nquit\n' > "$work/pause.txt"
+"$game" --headless --data-dir "$work/data" --script "$work/pause.txt" > "$work/pause-log.txt"
+[ "$(grep -c 'Applied SessionEndTransaction' "$work/pause-log.txt")" = 1 ] || fail "session ends"
+[ "$(grep -c 'Applied SessionStartTransaction' "$work/pause-log.txt")" = 2 ] || fail "session starts"
+
+printf 'wait 1\nfly away\n' > "$work/bad.txt"
+set +e
+"$game" --headless --data-dir "$work/data" --script "$work/bad.txt" > /dev/null 2> "$work/err.txt"
+code=$?
+set -e
+[ "$code" = 2 ] || fail "bad script exit code $code"
+grep -q 'script line 2: unknown command "fly"' "$work/err.txt" || fail "bad script message: $(cat "$work/err.txt")"
+echo "1 passed, 0 failed"
