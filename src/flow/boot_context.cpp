@@ -6,6 +6,7 @@
 
 #include "core/time_manager.h"
 #include "core/varnok_logging_service.h"
+#include "engine/core/exception_text.h"
 #include "engine/core/logger.h"
 #include "engine/host/engine.h"
 #include "engine/platform/crypto.h"
@@ -17,16 +18,6 @@ namespace varnok::game {
 namespace {
 
 const Logger log("BootContext");
-
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ engine::Routine BootContext::startUp() {
   const auto databaseOpened = [initialized] { return initialized.IsDone(); };
   co_await Until(databaseOpened);
   if (initialized.IsFaulted()) {
-    log.Error("Database initialisation failed: " + describe(initialized.Error()));
+    log.Error("Database initialisation failed: " + engine::ExceptionText(initialized.Error()));
   }
 
   // Step 1
@@ -166,7 +157,7 @@ engine::Routine BootContext::obtainRegistrationData() {
     co_await engine::Until(environmentsAnswered);
     std::string failure;
     if (environmentsTask.IsFaulted()) {
-      failure = "environment list request failed: " + describe(environmentsTask.Error());
+      failure = "environment list request failed: " + engine::ExceptionText(environmentsTask.Error());
     } else if (environmentsTask.Get().empty()) {
       failure = "the server offered no environment";
     } else {
@@ -181,7 +172,7 @@ engine::Routine BootContext::obtainRegistrationData() {
         }
         co_return;
       }
-      failure = "A/B group request failed: " + describe(abGroupTask.Error());
+      failure = "A/B group request failed: " + engine::ExceptionText(abGroupTask.Error());
     }
     const double delay = RegistrationRetryDelay(attempt);
     log.Warn("Cannot register the device yet (" + failure + "); retrying in " +

@@ -79,21 +79,9 @@ TEST(Boot, MissingOrEmptyAbGroupRegistersWithNone) {
   }
 }
 
-// Consent already given, without a saved configuration.
-class UnsavedConsent final : public settings::IConsent {
- public:
-  bool Accepted() const override { return true; }
-  bool HasSavedConfig() const override { return false; }
-  bool AcceptedPersonalAds() const override { return false; }
-  bool AcceptedAnalytics() const override { return false; }
-  bool AcceptedAge() const override { return false; }
-  void AcceptAllDSGVO() override {}
-  void AcceptDSGVO(bool, bool, bool) override {}
-};
-
 TEST(Boot, ConsentWithoutSavedConfigurationOnlySetsUserConsent) {
   FlowFixture f;
-  f.services.consent = std::make_unique<UnsavedConsent>();
+  f.services.consent = std::make_unique<FixedConsent>(true);
   f.services.ads.doNotSell = true;  // sentinels: must stay untouched
   f.services.ads.ageRestricted = true;
   ASSERT_TRUE(f.BootToTower());
@@ -129,21 +117,9 @@ TEST(Boot, RetryDelaysGrowAndLevelOff) {
   for (const auto& [attempt, seconds] : cases) EXPECT_EQ(RegistrationRetryDelay(attempt), seconds) << attempt;
 }
 
-// The player never answers the consent screen: the boot waits in its consent step.
-class PendingConsent final : public settings::IConsent {
- public:
-  bool Accepted() const override { return false; }
-  bool HasSavedConfig() const override { return false; }
-  bool AcceptedPersonalAds() const override { return false; }
-  bool AcceptedAnalytics() const override { return false; }
-  bool AcceptedAge() const override { return false; }
-  void AcceptAllDSGVO() override {}
-  void AcceptDSGVO(bool, bool, bool) override {}
-};
-
 TEST(Boot, WaitsForConsentAndResetSaveGameEmptiesTheDataDirectoryAndQuits) {
   FlowFixture f;
-  f.services.consent = std::make_unique<PendingConsent>();
+  f.services.consent = std::make_unique<FixedConsent>(false);
   f.host.GetWorld().Scenes().Load(FirstScene);
   f.host.RunFor(5);
   ASSERT_NE(BootContext::Instance(), nullptr);

@@ -96,6 +96,23 @@ class FixedAbGroup final : public VarnokGames::Orbisk::IConfigService {
   std::optional<std::string> group;
 };
 
+// A consent that is given (or never given) without a saved configuration; accepting changes
+// nothing.
+class FixedConsent final : public settings::IConsent {
+ public:
+  explicit FixedConsent(bool accepted) : accepted(accepted) {}
+  bool Accepted() const override { return accepted; }
+  bool HasSavedConfig() const override { return false; }
+  bool AcceptedPersonalAds() const override { return false; }
+  bool AcceptedAnalytics() const override { return false; }
+  bool AcceptedAge() const override { return false; }
+  void AcceptAllDSGVO() override {}
+  void AcceptDSGVO(bool, bool, bool) override {}
+
+ private:
+  bool accepted;
+};
+
 struct FlowFixture {
   explicit FlowFixture(double frameStep = 0.1)
       : services(fakes.Services()), host(engine::HeadlessOptions{.frameStep = frameStep}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/exception_text.h"
 #include "engine/core/logger.h"
 #include "engine/scene/component.h"
 
@@ -10,16 +11,6 @@ namespace varnok::engine {
 namespace {
 
 const Logger log("Engine");
-
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 }  // namespace
 
@@ -109,7 +100,7 @@ void RoutineScheduler::resume(size_t index) {
     for (auto& e : entries) {
       if (e.id == id) {
         log.Error("Exception in a routine of " + e.owner->TypeName() + ": " +
-                  describe(root.promise().error));
+                  ExceptionText(root.promise().error));
       }
     }
   }
