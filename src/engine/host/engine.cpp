@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace varnok::engine {
 namespace {
@@ -72,6 +73,10 @@ void Engine::Frame() {
   time.phase = FramePhase::Start;
   world.StartPending();
 
+  time.phase = FramePhase::Input;
+  const std::vector<InputEvent> input = std::exchange(pendingInput, {});
+  for (auto* system : systems) system->Input(input);
+
   time.phase = FramePhase::Update;
   world.Update();
   frameTick.Emit();
@@ -82,8 +87,19 @@ void Engine::Frame() {
   time.phase = FramePhase::Tasks;
   drainTasks();
 
+  time.phase = FramePhase::Animation;
+  for (auto* system : systems) system->Animate(time.deltaTime);
+
   time.phase = FramePhase::LateUpdate;
   world.LateUpdate();
+  for (auto* system : systems) system->Layout();
+
+  time.phase = FramePhase::Render;
+  if (renderer != nullptr) {
+    drawList.Clear();
+    for (auto* system : systems) system->Draw(drawList);
+    renderer->Submit(drawList);
+  }
 
   time.phase = FramePhase::EndOfFrame;
   world.Routines().ResumeDue(FramePhase::EndOfFrame);
@@ -94,6 +110,13 @@ void Engine::Frame() {
   time.phase = FramePhase::Idle;
 
   if (quitRequested) Shutdown();
+}
+
+void Engine::RemoveSystem(IFrameSystem& system) { std::erase(systems, &system); }
+
+void Engine::SetSurfaceSize(int width, int height) {
+  drawList.width = width;
+  drawList.height = height;
 }
 
 void Engine::Pause() {

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/async/main_executor.h"
 #include "engine/async/worker.h"
 #include "engine/core/clock.h"
 #include "engine/core/signal.h"
 #include "engine/core/time_zone.h"
+#include "engine/host/frame_system.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/world.h"
 
 namespace varnok::engine {
@@ -46,6 +49,17 @@ class Engine {
   int DragThreshold() const { return dragThreshold; }
   void SetDragThreshold(int pixels) { dragThreshold = pixels; }
 
+  // Systems are called in registration order; they must outlive their registration.
+  void AddSystem(IFrameSystem& system) { systems.push_back(&system); }
+  void RemoveSystem(IFrameSystem& system);
+  // Null draws nothing (the default).
+  void SetRenderer(IRenderer* r) { renderer = r; }
+  void SetSurfaceSize(int width, int height);
+  int SurfaceWidth() const { return drawList.width; }
+  int SurfaceHeight() const { return drawList.height; }
+  // Thread-unsafe; hosts queue input on the main thread before the frame that delivers it.
+  void QueueInput(const InputEvent& event) { pendingInput.push_back(event); }
+
   // One frame; while paused, only the executor is drained.
   void Frame();
 
@@ -76,6 +90,10 @@ class Engine {
   double startMonotonic;
   double lastMonotonic;
   int dragThreshold = 10;
+  std::vector<IFrameSystem*> systems;
+  IRenderer* renderer = nullptr;
+  DrawList drawList;
+  std::vector<InputEvent> pendingInput;
   bool paused = false;
   bool resumePending = false;
   bool quitRequested = false;

@@ -1,0 +1,49 @@
+// What a frame draws, independent of how: solid and rounded quads, generated sprites, text runs and
+// clip rectangles, in painting order. Every renderer (null, recording, SDL window, offscreen PNG)
+// consumes the same list.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace varnok::engine {
+
+enum class TextAlign { Start, Center, End };
+
+struct DrawQuad {
+  Rect rect;
+  Color color;
+  float cornerRadius = 0;
+  std::string sprite;  // name of a generated sprite; empty for a plain fill
+};
+
+struct DrawText {
+  Rect rect;
+  std::string text;  // UTF-8
+  float size = 16;   // pixels
+  Color color;
+  TextAlign horizontal = TextAlign::Start;
+  TextAlign vertical = TextAlign::Start;
+  bool wrap = false;
+};
+
+struct PushClip {
+  Rect rect;
+};
+struct PopClip {};
+
+using DrawCommand = std::variant<DrawQuad, DrawText, PushClip, PopClip>;
+
+struct DrawList {
+  int width = 0;  // the surface in pixels
+  int height = 0;
+  Color clear{0, 0, 0, 255};
+  std::vector<DrawCommand> commands;
+
+  void Clear() { commands.clear(); }
+};
+
+}  // namespace varnok::engine
