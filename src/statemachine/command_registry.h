@@ -27,8 +27,10 @@ struct CommandType {
 // The table entry of a command class, taken from its `Definition`.
 template <class T>
 CommandType DescribeCommand() {
-  CommandType entry{{}, {}, varnok::engine::ShortTypeName(typeid(T)), typeid(T), false,
-                    []() -> std::unique_ptr<ICommand> { return std::make_unique<T>(); }};
+  CommandType entry{.className = varnok::engine::ShortTypeName(typeid(T)),
+                    .type = typeid(T),
+                    .waits = false,
+                    .create = []() -> std::unique_ptr<ICommand> { return std::make_unique<T>(); }};
   if constexpr (requires { T::Definition; }) {
     entry.uuid = T::Definition.uuid;
     entry.menuName = T::Definition.name;

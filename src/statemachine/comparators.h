@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "statemachine/field_visitor.h"
+#include "statemachine/enum_name.h"
 
 namespace com::varnokgames::statemachine::conditions {
 

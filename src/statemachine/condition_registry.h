@@ -26,8 +26,10 @@ struct ConditionType {
 // The table entry of a condition class, taken from its `Definition`.
 template <class T>
 ConditionType DescribeCondition() {
-  ConditionType entry{{}, {}, varnok::engine::ShortTypeName(typeid(T)), typeid(T),
-                      []() -> std::unique_ptr<ICondition> { return std::make_unique<T>(); }};
+  ConditionType entry{
+      .className = varnok::engine::ShortTypeName(typeid(T)),
+      .type = typeid(T),
+      .create = []() -> std::unique_ptr<ICondition> { return std::make_unique<T>(); }};
   if constexpr (requires { T::Definition; }) {
     entry.uuid = T::Definition.uuid;
     entry.menuName = T::Definition.name;

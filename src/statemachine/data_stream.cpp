@@ -55,11 +55,16 @@ void DataStream::WriteGeneric(const GenericValue& value) {
   std::visit(
       [this](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, bool>) WriteBool(v);
-        else if constexpr (std::is_same_v<T, int32_t>) WriteInt32(v);
-        else if constexpr (std::is_same_v<T, varnok::DateTime>) WriteDateTime(v);
-        else if constexpr (std::is_same_v<T, double>) WriteDouble(v);
-        else if constexpr (std::is_same_v<T, std::string>) WriteString(v);
+        if constexpr (std::is_same_v<T, bool>)
+          WriteBool(v);
+        else if constexpr (std::is_same_v<T, int32_t>)
+          WriteInt32(v);
+        else if constexpr (std::is_same_v<T, varnok::DateTime>)
+          WriteDateTime(v);
+        else if constexpr (std::is_same_v<T, double>)
+          WriteDouble(v);
+        else if constexpr (std::is_same_v<T, std::string>)
+          WriteString(v);
       },
       value);
 }
@@ -137,8 +142,7 @@ GenericValue DataStream::ReadGeneric() {
     case Double: return ReadDouble();
     case String: return ReadString().value_or(std::string());
     default:
-      throw DataStreamError("Unknown serialized generic object with code " +
-                            std::to_string(code));
+      throw DataStreamError("Unknown serialized generic object with code " + std::to_string(code));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "statemachine/enum_name.h"
 #include "statemachine/object_ref.h"
 
 namespace com::varnokgames::statemachine {
@@ -16,12 +17,6 @@ namespace com::varnokgames::statemachine {
 namespace conditions {
 class ConditionList;
 }
-
-// One named value of an enumeration stored as signed 32-bit.
-struct EnumName {
-  int32_t value;
-  std::string_view name;
-};
 
 // Every class lists its stored fields in blob order; names are the classes' field names.
 class FieldVisitor {

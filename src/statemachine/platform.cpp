@@ -1,16 +1,15 @@
 #include "statemachine/platform.h"
 
 #include <array>
-#include <utility>
 
 namespace com::varnokgames::statemachine {
 namespace {
 
-constexpr std::array<std::pair<Platform, std::string_view>, 4> platformNames{{
-    {Platform::IPhone, "ios"},
-    {Platform::Android, "android"},
-    {Platform::LinuxDesktop, "linux"},
-    {Platform::HeadlessHost, "headless"},
+constexpr std::array<EnumName, 4> platformNames{{
+    {static_cast<int32_t>(Platform::IPhone), "ios"},
+    {static_cast<int32_t>(Platform::Android), "android"},
+    {static_cast<int32_t>(Platform::LinuxDesktop), "linux"},
+    {static_cast<int32_t>(Platform::HeadlessHost), "headless"},
 }};
 
 Platform& runningPlatform() {
@@ -20,17 +19,7 @@ Platform& runningPlatform() {
 
 }  // namespace
 
-std::optional<std::string_view> PlatformName(int32_t platform) {
-  for (const auto& [p, name] : platformNames)
-    if (static_cast<int32_t>(p) == platform) return name;
-  return std::nullopt;
-}
-
-std::optional<Platform> ParsePlatformName(std::string_view name) {
-  for (const auto& [platform, n] : platformNames)
-    if (n == name) return platform;
-  return std::nullopt;
-}
+std::span<const EnumName> PlatformNames() { return platformNames; }
 
 Platform RunningPlatform() { return runningPlatform(); }
 void SetRunningPlatform(Platform platform) { runningPlatform() = platform; }

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
+#include <span>
+
+#include "statemachine/enum_name.h"
 
 namespace com::varnokgames::statemachine {
 
@@ -17,9 +18,8 @@ enum class Platform : int32_t {
   HeadlessHost = 100,
 };
 
-// "ios", "android", "linux", "headless"; nothing for a number outside the table.
-std::optional<std::string_view> PlatformName(int32_t platform);
-std::optional<Platform> ParsePlatformName(std::string_view name);
+// "ios", "android", "linux", "headless".
+std::span<const EnumName> PlatformNames();
 
 // LinuxDesktop until the host says otherwise at start-up.
 Platform RunningPlatform();
