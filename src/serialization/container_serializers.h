@@ -1,0 +1,112 @@
+// Arrays, lists, dictionaries and hash sets: a count in the size-prefix rule, then each element
+// (for dictionaries each key, then its value) as a complete value of the declared type.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+#include "serialization/generic_serializer.h"
+#include "serialization/size_prefix.h"
+
+namespace varnok::serialization {
+
+namespace detail {
+
+// Reads the count of a container token of `family`: the null form is refused (a declared
+// std::optional takes null before it gets here), another family's token too.
+size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
+                         std::string_view deserializer, const std::type_info& declared,
+                         size_t minBytesEach);
+
+template <class Container>
+void writeElements(ByteWriter& out, SerializationTokens family, const Container& elements) {
+  WriteSize(out, family, elements.size());
+  for (const typename Container::value_type& element : elements) {
+    GenericSerializer::Serialize(out, element);
+  }
+}
+
+template <class Sequence>
+Sequence readSequence(ByteReader& in, int token, SerializationTokens family,
+                      std::string_view deserializer) {
+  // Every element is at least its token byte.
+  const size_t count = ReadContainerSize(in, token, family, deserializer, typeid(Sequence), 1);
+  Sequence elements;
+  elements.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    elements.push_back(
+        GenericSerializer::Deserialize<typename Sequence::value_type>(in, in.ReadToken()));
+  }
+  return elements;
+}
+
+[[noreturn]] void ThrowDuplicateKey(const ByteReader& in);
+
+}  // namespace detail
+
+template <class T>
+struct ArraySerializer {
+  static void Serialize(ByteWriter& out, const Array<T>& array) {
+    detail::writeElements(out, SerializationTokens::Array_32, array);
+  }
+  static Array<T> Deserialize(ByteReader& in, int token) {
+    return detail::readSequence<Array<T>>(in, token, SerializationTokens::Array_32,
+                                          "ArrayDeserializer");
+  }
+};
+
+template <class T>
+struct ListSerializer {
+  static void Serialize(ByteWriter& out, const std::vector<T>& list) {
+    detail::writeElements(out, SerializationTokens::List_32, list);
+  }
+  static std::vector<T> Deserialize(ByteReader& in, int token) {
+    return detail::readSequence<std::vector<T>>(in, token, SerializationTokens::List_32,
+                                                "ListDeserializer");
+  }
+};
+
+template <class Map>
+struct DictionarySerializer {
+  static void Serialize(ByteWriter& out, const Map& map) {
+    detail::WriteSize(out, SerializationTokens::Dictionary_32, map.size());
+    for (const auto& [key, value] : map) {
+      GenericSerializer::Serialize(out, key);
+      GenericSerializer::Serialize(out, value);
+    }
+  }
+
+  static Map Deserialize(ByteReader& in, int token) {
+    // Every entry is at least a key token and a value token.
+    const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::Dictionary_32,
+                                                   "DictionaryDeserializer", typeid(Map), 2);
+    Map map;
+    for (size_t i = 0; i < count; ++i) {
+      auto key = GenericSerializer::Deserialize<typename Map::key_type>(in, in.ReadToken());
+      auto value = GenericSerializer::Deserialize<typename Map::mapped_type>(in, in.ReadToken());
+      if (!map.try_emplace(key, std::move(value)).second) detail::ThrowDuplicateKey(in);
+    }
+    return map;
+  }
+};
+
+template <class Set>
+struct HashSetSerializer {
+  static void Serialize(ByteWriter& out, const Set& set) {
+    detail::writeElements(out, SerializationTokens::HashSet_32, set);
+  }
+
+  // A repeated element is added once, as a set does.
+  static Set Deserialize(ByteReader& in, int token) {
+    const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::HashSet_32,
+                                                   "HashSetDeserializer", typeid(Set), 1);
+    Set set;
+    for (size_t i = 0; i < count; ++i) {
+      set.insert(GenericSerializer::Deserialize<typename Set::value_type>(in, in.ReadToken()));
+    }
+    return set;
+  }
+};
+
+}  // namespace varnok::serialization

@@ -1,0 +1,49 @@
+// Test helpers: byte sequences spelled as hexadecimal text, and one value written or read alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "serialization/serializer.h"
+
+namespace varnok::serialization::testing {
+
+// "2D 01 01 61" to bytes; spaces are ignored.
+std::vector<uint8_t> Bytes(std::string_view hex);
+// Bytes to "2D 01 01 61", for readable failure messages.
+std::string Hex(const std::vector<uint8_t>& bytes);
+
+inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// One complete value (token and payload) as written for the declared type T.
+template <class T>
+std::vector<uint8_t> EncodeValue(const T& value) {
+  ByteWriter out;
+  GenericSerializer::Serialize(out, value);
+  return out.TakeBytes();
+}
+
+// Reads one complete value of declared type T from the start of `bytes`.
+template <class T>
+T DecodeValue(const std::vector<uint8_t>& bytes) {
+  ByteReader in(bytes);
+  return GenericSerializer::Deserialize<T>(in, in.ReadToken());
+}
+
+// The message of the SerializationException that `action` throws, or "" when it throws none.
+template <class Action>
+std::string ErrorOf(Action action) {
+  try {
+    action();
+  } catch (const SerializationException& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace varnok::serialization::testing
