@@ -1,7 +1,7 @@
 #include "statemachine/command_util.h"
 
 #include "engine/core/type_name.h"
-#include "statemachine/base64.h"
+#include "util/base64.h"
 #include "statemachine/command_registry.h"
 #include "statemachine/statemachine_log.h"
 
@@ -31,7 +31,7 @@ std::optional<std::string> CommandUtil::SerializeCommandBase64(ICommand& command
                                                                std::vector<ObjectRef>& objects) {
   const auto bytes = SerializeCommand(command, objects);
   if (!bytes) return std::nullopt;
-  return Base64Encode(*bytes);
+  return varnok::EncodeBase64(*bytes);
 }
 
 std::unique_ptr<ICommand> CommandUtil::DeserializeCommand(std::span<const uint8_t> bytes,
@@ -54,7 +54,7 @@ std::unique_ptr<ICommand> CommandUtil::DeserializeCommand(std::span<const uint8_
 
 std::unique_ptr<ICommand> CommandUtil::DeserializeCommandBase64(
     std::string_view text, const std::vector<ObjectRef>& objects) {
-  const auto bytes = Base64Decode(text);
+  const auto bytes = varnok::DecodeBase64(text);
   if (!bytes) {
     StatemachineLog().Error("Malformed Command blob: not standard Base64");
     return nullptr;

@@ -1,7 +1,7 @@
 #include "statemachine/condition_util.h"
 
 #include "engine/core/type_name.h"
-#include "statemachine/base64.h"
+#include "util/base64.h"
 #include "statemachine/condition_registry.h"
 #include "statemachine/statemachine_log.h"
 
@@ -31,7 +31,7 @@ std::optional<std::string> ConditionUtil::SerializeConditionBase64(
     const ICondition& condition, std::vector<ObjectRef>& objects) {
   const auto bytes = SerializeCondition(condition, objects);
   if (!bytes) return std::nullopt;
-  return Base64Encode(*bytes);
+  return varnok::EncodeBase64(*bytes);
 }
 
 std::unique_ptr<ICondition> ConditionUtil::DeserializeCondition(
@@ -57,7 +57,7 @@ std::unique_ptr<ICondition> ConditionUtil::DeserializeCondition(
 std::unique_ptr<ICondition> ConditionUtil::DeserializeConditionBase64(
     std::string_view text, const std::vector<ObjectRef>& objects, bool* knownVersion) {
   if (knownVersion != nullptr) *knownVersion = false;
-  const auto bytes = Base64Decode(text);
+  const auto bytes = varnok::DecodeBase64(text);
   if (!bytes) {
     StatemachineLog().Error("Malformed Condition blob: not standard Base64");
     return nullptr;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "statemachine/base64.h"
+#include "util/base64.h"
 #include "statemachine/command_registry.h"
 #include "statemachine/command_util.h"
 #include "statemachine/condition_registry.h"
@@ -451,7 +451,7 @@ std::pair<std::string, std::vector<ObjectRef>> rawBlob(const Entry& entry) {
   reader.String("data", data);
   reader.Objects("dataObjects", objects);
   reader.CheckAllUsed();
-  if (!data || !Base64Decode(*data)) fail(entry.line, "raw needs data=\"standard Base64\"");
+  if (!data || !varnok::DecodeBase64(*data)) fail(entry.line, "raw needs data=\"standard Base64\"");
   return {*data, objects};
 }
 

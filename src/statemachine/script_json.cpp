@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "statemachine/base64.h"
+#include "util/base64.h"
 
 namespace com::varnokgames::statemachine {
 namespace {
@@ -26,7 +26,7 @@ std::pair<std::string, std::vector<ObjectRef>> readHolder(const Json& holder,
   if (!holder.is_object() || !holder.contains("data") || !holder["data"].is_string())
     fail(where, "expected {\"data\": \"Base64\", \"dataObjects\": [...]}");
   const std::string data = holder["data"].get<std::string>();
-  if (!Base64Decode(data)) fail(where, "data is not standard Base64");
+  if (!varnok::DecodeBase64(data)) fail(where, "data is not standard Base64");
   std::vector<ObjectRef> objects;
   if (holder.contains("dataObjects")) {
     const Json& refs = holder["dataObjects"];

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "fixtures.h"
-#include "statemachine/base64.h"
+#include "util/base64.h"
 #include "statemachine/command_list.h"
 #include "statemachine/command_registry.h"
 #include "statemachine/command_util.h"
@@ -74,7 +74,7 @@ TEST(BlobTest, LabelGoldenBlob) {
   auto* back = dynamic_cast<LabelCmd*>(decoded.get());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->name, "a");
-  EXPECT_EQ(CommandUtil::SerializeCommandBase64(label, objects), Base64Encode(expected));
+  EXPECT_EQ(CommandUtil::SerializeCommandBase64(label, objects), varnok::EncodeBase64(expected));
 }
 
 TEST(BlobTest, VersionOneJumpDecodesUnconditionalWithANewIdAndWritesVersionThree) {
@@ -172,9 +172,9 @@ TEST(BlobTest, NestedConditionsKeepTheirBlobsAndTheCommandsSideListInOrder) {
   std::vector<ObjectRef> objects;
   const auto bytes = encode(wait, objects);
   const std::string flag1 =
-      Base64Encode(Bytes().str(testing::FlagCondition::Uuid).i32(2).str("f1").data);
+      varnok::EncodeBase64(Bytes().str(testing::FlagCondition::Uuid).i32(2).str("f1").data);
   const std::string flag2 =
-      Base64Encode(Bytes().str(testing::FlagCondition::Uuid).i32(2).str("f2").data);
+      varnok::EncodeBase64(Bytes().str(testing::FlagCondition::Uuid).i32(2).str("f2").data);
   Bytes expected;
   expected.str(waitUuid).i32(1).str("W");  // uuid, blob version, internalId
   expected.i32(1).i32(2);                  // condition list version, two holders
@@ -261,7 +261,7 @@ TEST(BlobTest, MalformedBlobsDecodeToNothingWithAnErrorAndNeverCrash) {
   };
   for (const auto& blob : commandBlobs) {
     varnok::testing::LogCapture log;
-    EXPECT_EQ(CommandUtil::DeserializeCommand(blob, {}), nullptr) << Base64Encode(blob);
+    EXPECT_EQ(CommandUtil::DeserializeCommand(blob, {}), nullptr) << varnok::EncodeBase64(blob);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("Malformed Command blob: "), std::string::npos)
         << log.Errors()[0];
@@ -273,7 +273,7 @@ TEST(BlobTest, MalformedBlobsDecodeToNothingWithAnErrorAndNeverCrash) {
   };
   for (const auto& blob : conditionBlobs) {
     varnok::testing::LogCapture log;
-    EXPECT_EQ(ConditionUtil::DeserializeCondition(blob, {}), nullptr) << Base64Encode(blob);
+    EXPECT_EQ(ConditionUtil::DeserializeCondition(blob, {}), nullptr) << varnok::EncodeBase64(blob);
     EXPECT_NE(log.Errors().at(0).find("Malformed Condition blob: "), std::string::npos);
   }
   varnok::testing::LogCapture log;
@@ -288,7 +288,7 @@ TEST(BlobTest, MalformedBlobsDecodeToNothingWithAnErrorAndNeverCrash) {
 TEST(BlobTest, UndecodableConditionEvaluatesFalse) {
   varnok::testing::LogCapture log;
   ConditionList list;
-  list.Add(GenericCondition(Base64Encode(Bytes().str("NOPE").data), {}));
+  list.Add(GenericCondition(varnok::EncodeBase64(Bytes().str("NOPE").data), {}));
   EXPECT_FALSE(list.Evaluate());
   EXPECT_FALSE(list.Evaluate());
   EXPECT_EQ(log.Count("Unknown Condition UUID: NOPE"), 1);  // decoded once per holder
@@ -310,16 +310,16 @@ TEST(BlobTest, GenericConditionUpgradesKnownBlobsAndKeepsUndecodableOnesUnchange
   const ObjectRef target(ObjectKind::Tutorial, "T");
   // A version-1 flag blob is rewritten as version 2 (which also stores the target).
   const std::string v1 =
-      Base64Encode(Bytes().str(testing::FlagCondition::Uuid).i32(1).str("f").data);
+      varnok::EncodeBase64(Bytes().str(testing::FlagCondition::Uuid).i32(1).str("f").data);
   std::vector<ObjectRef> objects;
   EXPECT_EQ(storedBlob(GenericCondition(v1, {target}), &objects),
-            Base64Encode(Bytes().str(testing::FlagCondition::Uuid).i32(2).str("f").data));
+            varnok::EncodeBase64(Bytes().str(testing::FlagCondition::Uuid).i32(2).str("f").data));
   EXPECT_EQ(objects, std::vector<ObjectRef>{ObjectRef()});
 
   const std::vector<std::string> kept = {
-      Base64Encode(Bytes().str("FUTURE-CONDITION").i32(1).u8(7).data),
-      Base64Encode(Bytes().str(testing::FlagCondition::Uuid).i32(3).str("f").data),
-      Base64Encode(Bytes().str(orUuid).i32(1).nullStr().i32(1).i32(2).i32(0).data),
+      varnok::EncodeBase64(Bytes().str("FUTURE-CONDITION").i32(1).u8(7).data),
+      varnok::EncodeBase64(Bytes().str(testing::FlagCondition::Uuid).i32(3).str("f").data),
+      varnok::EncodeBase64(Bytes().str(orUuid).i32(1).nullStr().i32(1).i32(2).i32(0).data),
       "not base64",
   };
   for (const std::string& blob : kept) {

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "fixtures.h"
-#include "statemachine/base64.h"
 #include "support/log_capture.h"
 
 namespace com::varnokgames::statemachine {
@@ -223,33 +222,6 @@ TEST(DataStreamTest, SideListIsMatchedByOrderAndReadsNullWhenExhausted) {
   EXPECT_TRUE(reader.ReadObject().IsNull());
   EXPECT_EQ(reader.ReadObject(), ObjectRef(ObjectKind::Text, "B"));
   EXPECT_TRUE(reader.ReadObject().IsNull());
-}
-
-TEST(Base64Test, EncodesTheRfc4648Vectors) {
-  const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"},
-  };
-  for (const auto& [plain, encoded] : vectors) {
-    const std::vector<uint8_t> bytes(plain.begin(), plain.end());
-    EXPECT_EQ(Base64Encode(bytes), encoded);
-    EXPECT_EQ(Base64Decode(encoded), bytes) << encoded;
-  }
-  const std::vector<uint8_t> all = {0xFB, 0xFF, 0xBF, 0x00, 0x10};
-  EXPECT_EQ(Base64Encode(all), "+/+/ABA=");
-  EXPECT_EQ(Base64Decode("+/+/ABA="), all);
-}
-
-TEST(Base64Test, RefusesMalformedText) {
-  for (const char* text : {"Zg", "Zg=", "Zm9vY", "Z===", "====", "Zh==", "Zm9=", "Zm=v", "=Zm9",
-                           "Zg==Zg==", "Zm9v\n", " Zm9v", "Zm9-", "Zm9_", "Zm9v====", "Zm\x80v"}) {
-    EXPECT_FALSE(Base64Decode(text).has_value()) << text;
-  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "fixtures.h"
-#include "statemachine/base64.h"
+#include "util/base64.h"
 #include "statemachine/command_util.h"
 #include "statemachine/flow_control_commands.h"
 #include "statemachine/logic_conditions.h"
@@ -118,11 +118,11 @@ TEST_F(ScriptTextTest, JumpWithoutIdGetsOneThatTheTextThenShows) {
 TEST_F(ScriptTextTest, BlobsTheTextCannotShowAsStoredStayRawAndCompileBackUnchanged) {
   varnok::testing::LogCapture log;
   const std::string jumpV1 =
-      Base64Encode(Bytes().str("F57230E4-9959-4713-916D-01580697CFAA").i32(1).str("a").data);
-  const std::string unknownCommand = Base64Encode(Bytes().str("FUTURE-COMMAND").i32(3).u8(9).data);
-  const std::string unknownCondition = Base64Encode(Bytes().str("FUTURE-CONDITION").i32(1).data);
+      varnok::EncodeBase64(Bytes().str("F57230E4-9959-4713-916D-01580697CFAA").i32(1).str("a").data);
+  const std::string unknownCommand = varnok::EncodeBase64(Bytes().str("FUTURE-COMMAND").i32(3).u8(9).data);
+  const std::string unknownCondition = varnok::EncodeBase64(Bytes().str("FUTURE-CONDITION").i32(1).data);
   // A readable wait that holds an unknown condition with a side-list entry.
-  const std::string wait = Base64Encode(Bytes()
+  const std::string wait = varnok::EncodeBase64(Bytes()
                                             .str("568AEE7F-2401-4090-BEB5-900BCC4A39AA")
                                             .i32(1)
                                             .str("W")
@@ -133,7 +133,7 @@ TEST_F(ScriptTextTest, BlobsTheTextCannotShowAsStoredStayRawAndCompileBackUnchan
                                             .i32(1)
                                             .data);
   const std::string label =
-      Base64Encode(Bytes().str("848F5CF4-C1BC-43DE-BC27-C349C831213C").i32(1).str("a").data);
+      varnok::EncodeBase64(Bytes().str("848F5CF4-C1BC-43DE-BC27-C349C831213C").i32(1).str("a").data);
   const std::string json = R"({
   "tutorial": {
     "commands": [
@@ -206,7 +206,7 @@ TEST_F(ScriptTextTest, CompilerRejectsFlowErrorsNamingTheLine) {
 
   // A raw entry is checked by what it decodes to.
   const std::string jumpV1 =
-      Base64Encode(Bytes().str("F57230E4-9959-4713-916D-01580697CFAA").i32(1).str("a").data);
+      varnok::EncodeBase64(Bytes().str("F57230E4-9959-4713-916D-01580697CFAA").i32(1).str("a").data);
   try {
     CompileScript("commands c {\n  LabelCmd name=\"a\"\n  raw data=\"" + jumpV1 + "\"\n}");
     ADD_FAILURE() << "compiled";

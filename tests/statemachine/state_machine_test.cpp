@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "fixtures.h"
-#include "statemachine/base64.h"
+#include "util/base64.h"
 #include "statemachine/command_list.h"
 #include "statemachine/command_util.h"
 #include "statemachine/flow_control_commands.h"
@@ -211,7 +211,7 @@ GenericCommand holderOf(ICommand& command) {
 }
 
 TEST_F(StateMachineTest, EveryRunGetsFreshCommandsAndAnUndecodableEntryKeepsItsPlace) {
-  const std::string unknown = Base64Encode(testing::Bytes().str("FUTURE-COMMAND").i32(1).data);
+  const std::string unknown = varnok::EncodeBase64(testing::Bytes().str("FUTURE-COMMAND").i32(1).data);
   CommandList list;
   list.commands.push_back(holderOf(*waitFor("go")));
   list.commands.emplace_back(unknown, std::vector<ObjectRef>{});

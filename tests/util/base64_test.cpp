@@ -43,6 +43,10 @@ TEST(Base64, MalformedTextIsRefused) {
       "Zg==Zm9v",  // padding in the middle
       "Zh==",      // pad bits set (a lenient decoder would give "f")
       "Zm9=",      // pad bits set in the two-byte form
+      "====",      // nothing but padding
+      "Zm=v",      // padding before a data character
+      "Zm9v====",  // a whole group of padding
+      "Zm\x80v",   // a byte outside ASCII
   };
   for (const std::string_view text : cases) EXPECT_FALSE(DecodeBase64(text).has_value()) << text;
   EXPECT_FALSE(DecodeBase64(std::string("Zm9\0", 4)).has_value());
