@@ -77,3 +77,20 @@ function(varnok_fuzzer name source)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
 endfunction()
+
+# varnok_content_beside(TARGET): keeps a copy of content/ in TARGET's output folder, where the
+# programs look for their content by default. Edits to content/ are copied on the next build.
+function(varnok_content_beside target)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_content.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf $<TARGET_FILE_DIR:${target}>/content
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/content
+            $<TARGET_FILE_DIR:${target}>/content
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files}
+    COMMENT "Copying the content beside ${target}")
+  add_custom_target(${target}_content DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_content)
+endfunction()

@@ -1,5 +1,7 @@
 // varnok-content: the content tool. `compile` turns readable scripts into the command and
-// condition blobs that content files hold; `decompile` turns them back into text.
+// condition blobs that content files hold; `decompile` turns them back into text; `validate`
+// loads a content directory and checks every balancing rule.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +11,8 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/logger.h"
+#include "game/balancing/balancing_loader.h"
+#include "game/balancing/validation.h"
 #include "statemachine/script_json.h"
 #include "statemachine/script_text.h"
 
@@ -19,7 +23,10 @@ using namespace com::varnokgames::statemachine;
 constexpr std::string_view usage =
     "usage: varnok-content compile SCRIPT [-o CONTENT.json]\n"
     "       varnok-content decompile CONTENT.json [-o SCRIPT]\n"
-    "Without -o the result goes to standard output.\n";
+    "       varnok-content validate [CONTENT-DIR]\n"
+    "Without -o the result goes to standard output. validate checks the content directory\n"
+    "(default: the content installed beside this program), prints each violation as\n"
+    "RECORD: MESSAGE and exits with 1 when any rule fails.\n";
 
 struct ToolError {
   std::string message;
@@ -43,6 +50,24 @@ void writeOutput(const std::string& path, const std::string& text) {
   if (!out.flush()) throw ToolError{path + ": cannot write"};
 }
 
+// The build and the installation put the content beside the programs.
+std::string defaultContentDir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("content") : (self.parent_path() / "content").string();
+}
+
+// Every violation on its own line; standard output holds nothing else.
+int validate(const std::string& contentDir) {
+  const varnok::balancing::BalancingContent content = varnok::balancing::LoadBalancing(contentDir);
+  const std::vector<varnok::balancing::Violation> violations = varnok::balancing::Validate(content);
+  for (const auto& violation : violations)
+    std::cout << violation.record << ": " << violation.message << '\n';
+  std::cerr << "varnok-content: " << contentDir << ": " << violations.size()
+            << (violations.size() == 1 ? " violation\n" : " violations\n");
+  return violations.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,18 +87,26 @@ int main(int argc, char** argv) {
     else
       positional.push_back(args[i]);
   }
-  if (positional.size() != 2 || (positional[0] != "compile" && positional[0] != "decompile")) {
+  const bool validating = !positional.empty() && positional[0] == "validate" &&
+                          positional.size() <= 2 && output.empty();
+  if (!validating &&
+      (positional.size() != 2 || (positional[0] != "compile" && positional[0] != "decompile"))) {
     std::cerr << usage;
     return 2;
   }
-  const std::string& input = positional[1];
+  const std::string input = positional.size() == 2 ? positional[1] : defaultContentDir();
   try {
+    if (validating)
+      return validate(input);
     if (positional[0] == "compile")
       writeOutput(output, ScriptToJson(CompileScript(readFile(input))));
     else
       writeOutput(output, DecompileScript(ScriptFromJson(readFile(input))));
   } catch (const ToolError& error) {
     std::cerr << "varnok-content: " << error.message << '\n';
+    return 1;
+  } catch (const varnok::balancing::ContentError& error) {
+    std::cerr << "varnok-content: " << error.what() << '\n';
     return 1;
   } catch (const ScriptError& error) {
     std::cerr << "varnok-content: " << input << ":\n" << error.what() << '\n';

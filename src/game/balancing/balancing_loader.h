@@ -1,0 +1,23 @@
+// Loads the balancing from a content directory:
+//   balancing/tower_list.json         the towers list (record "tower_list")
+//   balancing/global.json             the global balancing
+//   balancing/player_levels.json      the player levels
+//   balancing/application_links.json  the store links
+//   balancing/towers/NAME.json        one tower record each, named by its file
+//   balancing/floors/NAME.json        one floor record each
+//   balancing/ships/NAME.json         one ship model each
+// Records refer to one another by name. Durations are {"days", "hours", "minutes", "seconds"};
+// condition lists are the readable script text of the list's body ("" holds always).
+#pragma once
+
+#include <filesystem>
+
+#include "game/balancing/balancing_content.h"
+#include "game/balancing/content_reader.h"
+
+namespace varnok::balancing {
+
+// Throws ContentError naming the file, the record and the field of the first problem.
+BalancingContent LoadBalancing(const std::filesystem::path& contentDir);
+
+}  // namespace varnok::balancing

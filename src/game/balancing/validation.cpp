@@ -1,0 +1,121 @@
+#include "game/balancing/validation.h"
+
+#include <map>
+#include <string>
+
+namespace varnok::balancing {
+namespace {
+
+constexpr const char* startTowerId = "Tower_01";
+
+void report(std::vector<Violation>& out, const std::string& record, std::string message) {
+  out.push_back(Violation{record, std::move(message)});
+}
+
+}  // namespace
+
+void ValidateFloor(const FloorBalancing& floor, std::vector<Violation>& out) {
+  const auto& unlocks = floor.unlocks.entries;
+  for (size_t i = 1; i < unlocks.size(); ++i) {
+    if (!(unlocks[i - 1].level < unlocks[i].level))
+      report(out, floor.name, "Floor unlocks are not sorted correctly!");
+  }
+  for (const FloorUnlockEntry& entry : unlocks) {
+    if (entry.type == FloorUnlockType::None)
+      report(out, floor.name, "Floor unlocks contains a None-Entry.");
+  }
+  const auto& levels = floor.balancing;
+  // Without levels a floor has no claim price and no ship count.
+  if (levels.empty()) report(out, floor.name, "Floor Balancing has no entries!");
+  for (size_t i = 1; i < levels.size(); ++i) {
+    const std::string idx = std::to_string(i);
+    // The claim price (position 0) may exceed the price of level 2.
+    if (i >= 2 && !(levels[i - 1].cost < levels[i].cost))
+      report(out, floor.name, "Floor Balancing Cost is not strictly monotonic increasing. idx: " + idx);
+    if (!(levels[i - 1].productionRate < levels[i].productionRate))
+      report(out, floor.name,
+             "Floor Balancing Production is not strictly monotonic increasing. idx: " + idx);
+    if (levels[i].shipCount < levels[i - 1].shipCount)
+      report(out, floor.name, "Floor Balancing Ship Count is not monotonic increasing. idx: " + idx);
+  }
+  // The ship lookups clamp into the list, which needs an entry to clamp to.
+  if (floor.shipUnlocks.empty() && floor.MaxShipCount() > 0)
+    report(out, floor.name, "Floor has no ship unlocks defined!");
+}
+
+void ValidateTower(const TowerBalancing& tower, std::vector<Violation>& out) {
+  if (tower.floors.empty()) report(out, tower.name, "Tower has no Floors defined!");
+  for (size_t i = 0; i < tower.floors.size(); ++i) {
+    const FloorBalancing* floor = tower.floors[i];
+    if (floor == nullptr) {
+      report(out, tower.name, "Tower contains a null Floor (idx: " + std::to_string(i) + ") !");
+      continue;
+    }
+    const int32_t ships = floor->MaxShipCount();
+    if (tower.GetFloorTemplate(ships) == nullptr)
+      report(out, tower.name,
+             "Tower has no floor template with " + std::to_string(ships) + " docks for Floor " +
+                 std::to_string(i + 1) + "!");
+  }
+  std::map<int32_t, int> templatesPerDockCount;
+  for (const FloorTemplate& floorTemplate : tower.views.floorTemplates) {
+    if (++templatesPerDockCount[floorTemplate.dockCount] == 2)
+      report(out, tower.name,
+             "Tower has more than one floor template with " +
+                 std::to_string(floorTemplate.dockCount) + " docks!");
+  }
+  // The unlock price is the claim price of a floor of the previous tower.
+  const TowerUnlockBalancing& unlock = tower.unlockBalancing;
+  if (!unlock.isFree &&
+      (unlock.previousTower == nullptr || unlock.previousTower->GetFloor(unlock.costLevel) == nullptr))
+    report(out, tower.name,
+           "Tower unlock names no floor " + std::to_string(unlock.costLevel) +
+               " of a previous tower!");
+}
+
+void ValidateTowers(const TowersList& towers, std::vector<Violation>& out) {
+  std::map<std::string, const TowerBalancing*, std::less<>> firstById;
+  for (const TowerBalancing* tower : towers.towers) {
+    if (tower == nullptr) continue;
+    const auto [first, inserted] = firstById.emplace(tower->id, tower);
+    if (inserted) continue;
+    report(out, towers.name, "Found duplicate id of type: TowerBalancing  id: " + tower->id);
+    report(out, towers.name, "First occurence: " + tower->name);
+    report(out, towers.name, "Second occurence: " + first->second->name);
+  }
+}
+
+void ValidateStartTower(const TowersList& towers, std::vector<Violation>& out) {
+  const TowerBalancing* start = towers.GetById(startTowerId);
+  if (start == nullptr || start->GetFloor(1) == nullptr)
+    report(out, towers.name, std::string("No tower ") + startTowerId + " with a Floor 1 defined!");
+}
+
+void ValidateGlobal(const GlobalBalancing& global, std::vector<Violation>& out) {
+  const auto& phases = global.offlineEarnings.phases;
+  for (size_t i = 1; i < phases.size(); ++i) {
+    if (!(phases[i].phaseTime.ToTimeSpan() > phases[i - 1].phaseTime.ToTimeSpan()))
+      report(out, global.name, "Phase 2 Time is shorter than Phase 1 Time!");
+  }
+}
+
+void ValidatePlayerLevels(const PlayerLevelBalancing& levels, std::vector<Violation>& out) {
+  // The level-up flow acknowledges a level only by granting its first reward.
+  for (size_t k = 0; k < levels.levels.size(); ++k) {
+    if (levels.levels[k].rewards.empty())
+      report(out, levels.name, "Player Level Entry has no rewards. idx: " + std::to_string(k));
+  }
+}
+
+std::vector<Violation> Validate(const BalancingContent& content) {
+  std::vector<Violation> out;
+  ValidateTowers(content.towers, out);
+  ValidateStartTower(content.towers, out);
+  for (const auto& tower : content.towerRecords) ValidateTower(*tower, out);
+  for (const auto& floor : content.floorRecords) ValidateFloor(*floor, out);
+  ValidateGlobal(content.global, out);
+  ValidatePlayerLevels(content.playerLevels, out);
+  return out;
+}
+
+}  // namespace varnok::balancing

@@ -1,0 +1,32 @@
+// The rules the balancing must satisfy, checked by the content tool and at start-up. Each rule
+// that fails yields one violation with its fixed message and the record it belongs to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/balancing/balancing_content.h"
+
+namespace varnok::balancing {
+
+struct Violation {
+  std::string record;  // the record's name in the content
+  std::string message;
+
+  bool operator==(const Violation&) const = default;
+};
+
+// Appends the record's violations to `out`; a record passes when it appends none.
+void ValidateFloor(const FloorBalancing& floor, std::vector<Violation>& out);
+void ValidateTower(const TowerBalancing& tower, std::vector<Violation>& out);
+void ValidateTowers(const TowersList& towers, std::vector<Violation>& out);
+void ValidateGlobal(const GlobalBalancing& global, std::vector<Violation>& out);
+void ValidatePlayerLevels(const PlayerLevelBalancing& levels, std::vector<Violation>& out);
+
+// The game starts in "Tower_01" on its floor 1.
+void ValidateStartTower(const TowersList& towers, std::vector<Violation>& out);
+
+// Every rule over every record of the content, each record once.
+std::vector<Violation> Validate(const BalancingContent& content);
+
+}  // namespace varnok::balancing

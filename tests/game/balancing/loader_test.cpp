@@ -1,0 +1,227 @@
+#include "game/balancing/balancing_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "game/balancing/validation.h"
+
+namespace varnok::balancing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The smallest content that loads: one tower with one floor of two levels.
+const std::map<std::string, std::string> minimalContent = {
+    {"balancing/ships/Ship.json",
+     R"({"id": "ship", "template": "ship_t", "image": "i", "outline": "o", "lockedImage": "l"})"},
+    {"balancing/floors/Floor.json", R"({
+       "ship": "Ship",
+       "shipUnlocks": [{"level": 1, "cost": 0}],
+       "unlocks": [{"level": 2, "type": "Bonus_50"}],
+       "balancing": [{"cost": 0, "productionRate": 1, "productionTime": 5, "shipCount": 1},
+                     {"cost": 10, "productionRate": 2.5, "productionTime": 5, "shipCount": 1}]})"},
+    {"balancing/towers/Start.json", R"({
+       "id": "Tower_01", "doubleIncome": {"hours": 4}, "doubleIncomeMax": {"days": 1},
+       "unlockBalancing": {"isFree": true, "previousTower": null, "costLevel": 0},
+       "critBoostFactor": 2, "vipShipDuration": 30, "maxFloorLevel": 2,
+       "floors": ["Floor"],
+       "views": {"background": "b", "vipFloor": "v", "vipShip": "vs", "boostFloor": "bf",
+                 "roof": "r", "constructionFloor": "c", "researchFloor": "rf",
+                 "basementFloor": "bb", "floorTemplates": [{"template": "f1", "dockCount": 1}]}})"},
+    {"balancing/tower_list.json", R"({"towers": ["Start"]})"},
+    {"balancing/global.json", R"({
+       "offlineEarnings": {"condition": "", "phases": [
+         {"phaseTime": {"hours": 1}, "phaseFactor": 1}, {"phaseTime": {"hours": 3}, "phaseFactor": 0.5}]},
+       "premiumAds": {"doubleIdleRewardCost": 10, "chestRewardCost": 5}})"},
+    {"balancing/player_levels.json", R"({"levels": [
+       {"xp": 10, "rewards": [{"rewardType": "Currency", "currencyType": "ZuvizUvov", "amount": 5}]},
+       {"xp": 20, "rewards": [{"rewardType": "Item", "itemType": "Honey_1h", "amount": 1}]}]})"},
+    {"balancing/application_links.json", R"({"iosLink": "ios", "androidLink": "android"})"},
+};
+
+class ContentLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("varnok_balancing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    for (const auto& [file, text] : minimalContent) Write(file, text);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Write(const std::string& file, const std::string& text) {
+    fs::create_directories((dir / file).parent_path());
+    std::ofstream(dir / file, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // The message of the load error, or "" when it loads.
+  std::string LoadError() {
+    try {
+      LoadBalancing(dir);
+    } catch (const ContentError& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ContentLoader, ReadsEveryRecordAndResolvesReferences) {
+  const BalancingContent content = LoadBalancing(dir);
+  const TowerBalancing* tower = content.towers.GetById("Tower_01");
+  ASSERT_NE(tower, nullptr);
+  EXPECT_EQ(tower->name, "Start");
+  EXPECT_EQ(tower->DoubleIncomeAdBoostMax(), TimeSpan::FromSeconds(86400));
+  ASSERT_EQ(tower->FloorCount(), 1);
+  const FloorBalancing* floor = tower->GetFloor(1);
+  EXPECT_EQ(floor->name, "Floor");
+  EXPECT_EQ(floor->ShipTemplate(), "ship_t");
+  EXPECT_EQ(floor->GetShipConfig()->SmallImage(), "i");
+  EXPECT_EQ(floor->GetBalancing(2)->productionRate, 2.5);
+  EXPECT_EQ(floor->unlocks.entries.at(0).type, FloorUnlockType::Bonus_50);
+  EXPECT_EQ(tower->GetFloorTemplate(1)->templateName, "f1");
+  EXPECT_EQ(content.global.offlineEarnings.GetPhases().Entries().size(), 2u);
+  EXPECT_TRUE(content.global.offlineEarnings.IsUnlocked());
+  EXPECT_EQ(content.global.premiumAds.doubleIdleRewardCost, 10);
+  EXPECT_EQ(content.playerLevels.GetRewards(3)->at(0), ItemReward(1, ItemTypes::Honey_1h));
+  EXPECT_EQ(content.applicationLinks.androidLink, "android");
+  EXPECT_TRUE(Validate(content).empty());
+}
+
+TEST_F(ContentLoader, RecordsReferToTowersInAnyOrder) {
+  Write("balancing/towers/Second.json",
+        R"({"id": "Tower_02", "doubleIncome": {}, "doubleIncomeMax": {},
+            "unlockBalancing": {"isFree": false, "previousTower": "Start", "costLevel": 1},
+            "critBoostFactor": 2, "vipShipDuration": 30, "maxFloorLevel": 2,
+            "floors": [null, "Floor"],
+            "views": {"background": "b", "vipFloor": "v", "vipShip": "vs", "boostFloor": "bf",
+                      "roof": "r", "constructionFloor": "c", "researchFloor": "rf",
+                      "basementFloor": "bb", "floorTemplates": [{"template": "f1", "dockCount": 1}]}})");
+  Write("balancing/tower_list.json", R"({"towers": ["Second", "Start"]})");
+  const BalancingContent content = LoadBalancing(dir);
+  const TowerBalancing* second = content.towers.GetById("Tower_02");
+  EXPECT_EQ(second->unlockBalancing.previousTower, content.towers.GetById("Tower_01"));
+  EXPECT_EQ(second->GetFloor(1), nullptr);  // loaded as it stands, reported by the validation
+  EXPECT_EQ(Validate(content), (std::vector<Violation>{
+                                   {"Second", "Tower contains a null Floor (idx: 0) !"}}));
+}
+
+TEST_F(ContentLoader, ConditionListsUseTheScriptText) {
+  Write("balancing/global.json", R"({
+     "offlineEarnings": {"condition": "PlatformCondition comp=isFalse platform=linux", "phases": []},
+     "premiumAds": {"doubleIdleRewardCost": 10, "chestRewardCost": 5}})");
+  const BalancingContent content = LoadBalancing(dir);
+  EXPECT_EQ(content.global.offlineEarnings.condition.Count(), 1u);
+}
+
+TEST_F(ContentLoader, MalformedFilesNameFileRecordAndField) {
+  const struct {
+    const char* file;
+    const char* text;
+    std::string error;
+  } cases[] = {
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": [], "unlocks": [],
+          "balancing": [{"cost": 0, "productionRate": "fast", "productionTime": 5, "shipCount": 1}]})",
+       "balancing/floors/Floor.json: record Floor, field balancing[0].productionRate: expected a "
+       "number, found a string"},
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": [], "unlocks": [],
+          "balancing": [{"cost": 0, "productionRate": 1, "productionTime": 5}]})",
+       "balancing/floors/Floor.json: record Floor, field balancing[0].shipCount: missing"},
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": [], "unlocks": [],
+          "balancing": [], "balancnig": []})",
+       "balancing/floors/Floor.json: record Floor, field balancnig: unknown field"},
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": [],
+          "unlocks": [{"level": 2, "type": "Bonus_75"}], "balancing": []})",
+       "balancing/floors/Floor.json: record Floor, field unlocks[0].type: expected one of None, "
+       "Auto_Unload, New_Ship, Bonus_50, Bonus_100, found \"Bonus_75\""},
+      {"balancing/floors/Floor.json", R"({"ship": "Boat", "shipUnlocks": [], "unlocks": [],
+          "balancing": []})",
+       "balancing/floors/Floor.json: record Floor, field ship: no ship named \"Boat\""},
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": [{"level": 1.5, "cost": 0}],
+          "unlocks": [], "balancing": []})",
+       "balancing/floors/Floor.json: record Floor, field shipUnlocks[0].level: expected a whole "
+       "number, found the number 1.5"},
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": [{"level": 3000000000, "cost": 0}],
+          "unlocks": [], "balancing": []})",
+       "balancing/floors/Floor.json: record Floor, field shipUnlocks[0].level: the number "
+       "3000000000 is out of the 32-bit range"},
+      {"balancing/floors/Floor.json", R"({"ship": "Ship", "shipUnlocks": {}, "unlocks": [],
+          "balancing": []})",
+       "balancing/floors/Floor.json: record Floor, field shipUnlocks: expected a list, found an "
+       "object"},
+      {"balancing/floors/Floor.json", R"([1, 2])",
+       "balancing/floors/Floor.json: record Floor: expected an object, found a list"},
+      {"balancing/tower_list.json", R"({"towers": ["Start", null]})",
+       "balancing/tower_list.json: record tower_list, field towers[1]: expected a string, found "
+       "null"},
+      {"balancing/tower_list.json", R"({"towers": ["Start"],})",
+       "balancing/tower_list.json: record tower_list: invalid JSON: "},
+      {"balancing/towers/Start.json", R"({"id": "Tower_01"})",
+       "balancing/towers/Start.json: record Start, field doubleIncome: missing"},
+      {"balancing/global.json", R"({"offlineEarnings": {"condition": "NoSuchCondition x=1",
+          "phases": []}, "premiumAds": {"doubleIdleRewardCost": 10, "chestRewardCost": 5}})",
+       "balancing/global.json: record global, field offlineEarnings.condition: not a condition "
+       "list:\nline 1: unknown condition class \"NoSuchCondition\""},
+      {"balancing/global.json", R"({"offlineEarnings": {"phases": [{"phaseTime": {"hours": true},
+          "phaseFactor": 1}]}, "premiumAds": {"doubleIdleRewardCost": 10, "chestRewardCost": 5}})",
+       "balancing/global.json: record global, field offlineEarnings.phases[0].phaseTime.hours: "
+       "expected a whole number, found a boolean"},
+      {"balancing/player_levels.json", R"({"levels": [{"xp": 1, "rewards": [{"rewardType": 0,
+          "amount": 5}]}]})",
+       "balancing/player_levels.json: record player_levels, field levels[0].rewards[0].rewardType: "
+       "expected one of Currency, Item, found the number 0"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Write(c.file, c.text);
+    const std::string error = LoadError();
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.file << "\n" << c.text;
+  }
+}
+
+TEST_F(ContentLoader, MissingFilesAndDirectories) {
+  fs::remove(dir / "balancing/global.json");
+  EXPECT_EQ(LoadError(), "balancing/global.json: cannot open the file");
+  EXPECT_THROW(LoadBalancing(dir / "nowhere"), ContentError);
+}
+
+// The content the game ships: the rules hold and the first game has what it needs.
+TEST(ShippedContent, LoadsValidatesAndMakesAFirstGame) {
+  const BalancingContent content = LoadBalancing(VARNOK_CONTENT_DIR);
+  EXPECT_EQ(Validate(content), std::vector<Violation>{});
+  const TowerBalancing* first = content.towers.GetById("Tower_01");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->unlockBalancing.isFree);
+  EXPECT_GE(first->FloorCount(), 8);
+  for (int f = 1; f <= first->FloorCount(); ++f) {
+    const FloorBalancing* floor = first->GetFloor(f);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->MaxShipCount(), 4) << f;
+    EXPECT_EQ(floor->LevelCount(), first->MaxFloorLevel()) << f;
+    for (int ship = 1; ship < 4; ++ship)
+      EXPECT_GT(floor->GetUnlockLevelForShip(ship), floor->GetUnlockLevelForShip(ship - 1)) << f;
+    EXPECT_FALSE(floor->unlocks.entries.empty()) << f;
+  }
+  EXPECT_EQ(first->GetFloor(1)->GetUnlockUpgradeCost(), 0);  // claimed by the first start
+  const auto towers = content.towers.AllTowers();
+  ASSERT_GE(towers.size(), 2u);
+  EXPECT_FALSE(towers[1]->unlockBalancing.isFree);
+  EXPECT_EQ(towers[1]->unlockBalancing.previousTower, first);
+  EXPECT_GT(towers[1]->UnlockCost(), 0);
+  EXPECT_GE(content.playerLevels.MaxLevel(), 15);
+  for (int level = 2; level <= content.playerLevels.MaxLevel(); ++level) {
+    const RewardEntry& reward = content.playerLevels.GetRewards(level)->at(0);
+    EXPECT_TRUE(reward.rewardType == RewardType::Item ||
+                reward.currencyType == CurrencyTypes::ZuvizUvov)
+        << level;
+  }
+  EXPECT_FALSE(content.global.offlineEarnings.phases.empty());
+}
+
+}  // namespace
+}  // namespace varnok::balancing
