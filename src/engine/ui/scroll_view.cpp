@@ -1,0 +1,94 @@
+#include "engine/ui/scroll_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
+
+namespace varnok::engine {
+
+void ScrollView::SetContent(GameObject& content) { contentId = content.InstanceId(); }
+
+GameObject* ScrollView::Content() const {
+  return contentId != 0 ? GetWorld().Find(contentId) : nullptr;
+}
+
+void ScrollView::SetOffset(Vec2 value) {
+  pendingNormalized.reset();
+  offset = clamped(value);
+}
+
+Vec2 ScrollView::NormalizedPosition() const {
+  return {maxOffset.x > 0 ? offset.x / maxOffset.x : 0, maxOffset.y > 0 ? offset.y / maxOffset.y : 0};
+}
+
+void ScrollView::SetNormalizedPosition(Vec2 value) {
+  const Vec2 v{std::clamp(value.x, 0.0f, 1.0f), std::clamp(value.y, 0.0f, 1.0f)};
+  pendingNormalized = v;
+  offset = {v.x * maxOffset.x, v.y * maxOffset.y};
+}
+
+Vec2 ScrollView::clamped(Vec2 value) const {
+  return {horizontal ? std::clamp(value.x, 0.0f, maxOffset.x) : 0,
+          vertical ? std::clamp(value.y, 0.0f, maxOffset.y) : 0};
+}
+
+void ScrollView::moveBy(Vec2 units) {
+  pendingNormalized.reset();
+  offset = clamped(offset + units);
+}
+
+void ScrollView::ScrollTo(const GameObject& item) {
+  const GameObject* content = Content();
+  const UiRect* contentRect = content != nullptr ? content->Get<UiRect>() : nullptr;
+  const UiRect* itemRect = item.Get<UiRect>();
+  if (contentRect == nullptr || itemRect == nullptr) return;
+  const Rect& from = contentRect->ScreenRect();
+  const Rect& to = itemRect->ScreenRect();
+  SetOffset({(to.x - from.x) / pixelsPerUnit.x, (to.y - from.y) / pixelsPerUnit.y});
+}
+
+void ScrollView::OnBeginDrag(const PointerEvent& /*event*/) { dragging = true; }
+
+void ScrollView::OnDrag(const PointerEvent& event) {
+  // Content follows the finger: dragging down moves the content down, towards the start.
+  moveBy({-event.delta.x / pixelsPerUnit.x, -event.delta.y / pixelsPerUnit.y});
+}
+
+void ScrollView::OnEndDrag(const PointerEvent& /*event*/) { dragging = false; }
+
+void ScrollView::OnScroll(const PointerEvent& event) {
+  // Wheel away from the user shows what lies above (or, horizontally, to the left).
+  const float units = -event.scroll * wheelStep;
+  moveBy({vertical ? 0 : units, vertical ? units : 0});
+}
+
+void ScrollView::ArrangeContent(const Rect& viewport, const ScreenTransform& toScreen) {
+  pixelsPerUnit = {std::abs(toScreen.scale.x) > 0 ? std::abs(toScreen.scale.x) : 1,
+                   std::abs(toScreen.scale.y) > 0 ? std::abs(toScreen.scale.y) : 1};
+  GameObject* content = Content();
+  UiRect* rect = content != nullptr ? content->Get<UiRect>() : nullptr;
+  if (rect == nullptr || content->Parent() != &Object()) {
+    maxOffset = {};
+    offset = {};
+    return;
+  }
+  // Where the content would lie without offset, and the offset that puts its corner on ours.
+  Vec2 position = rect->anchoredPosition;
+  if (horizontal) position.x = 0;
+  if (vertical) position.y = 0;
+  const Rect rest = rect->ResolveAt(viewport, position);
+  maxOffset = {std::max(0.0f, rest.width - viewport.width),
+               std::max(0.0f, rest.height - viewport.height)};
+  if (pendingNormalized) {
+    offset = {pendingNormalized->x * maxOffset.x, pendingNormalized->y * maxOffset.y};
+    pendingNormalized.reset();
+  }
+  offset = clamped(offset);
+  if (horizontal) rect->anchoredPosition.x = viewport.x - rest.x - offset.x;
+  if (vertical) rect->anchoredPosition.y = viewport.y - rest.y - offset.y;
+}
+
+}  // namespace varnok::engine
