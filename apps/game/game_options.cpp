@@ -7,7 +7,7 @@ namespace varnok::app {
 
 const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
-    "                    [--report FILE] [--script FILE]\n";
+    "                    [--report FILE] [--script FILE] [--screenshot FILE[@SECONDS]]...\n";
 
 namespace {
 
@@ -26,6 +26,27 @@ double parseNumber(const std::string& option, const std::string& text) {
 }
 
 }  // namespace
+
+ScreenshotRequest ParseScreenshotRequest(const std::string& text) {
+  ScreenshotRequest request{text, std::nullopt};
+  if (const auto at = text.rfind('@'); at != std::string::npos) {
+    const std::string time = text.substr(at + 1);
+    size_t used = 0;
+    double seconds = -1;
+    try {
+      seconds = std::stod(time, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (!time.empty() && used == time.size() && std::isfinite(seconds) && seconds >= 0) {
+      request = {text.substr(0, at), seconds};
+    }
+  }
+  if (request.path.empty()) {
+    throw std::invalid_argument("--screenshot needs a file name, got \"" + text + "\"");
+  }
+  return request;
+}
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
   GameOptions options;
@@ -51,6 +72,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
       options.reportFile = value();
     } else if (arg == "--script") {
       options.scriptFile = value();
+    } else if (arg == "--screenshot") {
+      options.screenshots.push_back(ParseScreenshotRequest(value()));
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

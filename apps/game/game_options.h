@@ -7,15 +7,26 @@
 
 namespace varnok::app {
 
+// --screenshot FILE or FILE@SECONDS.
+struct ScreenshotRequest {
+  std::string path;
+  std::optional<double> atSeconds;  // of the run; none: at its end
+};
+
 struct GameOptions {
-  bool headless = false;
-  std::optional<double> seconds;  // simulated seconds, then a clean quit
+  bool headless = false;          // otherwise a window when a display is available
+  std::optional<double> seconds;  // of the run (simulated headless), then a clean quit
   int fps = 60;                   // frames per simulated second in headless runs
   std::string dataDir;            // empty: the XDG default
   std::string reportFile;
   std::string scriptFile;
+  std::vector<ScreenshotRequest> screenshots;
   bool help = false;
 };
+
+// "FILE@SECONDS" when the part after the last "@" is a non-negative number, else the whole text
+// is the file. Throws std::invalid_argument for an empty file name.
+ScreenshotRequest ParseScreenshotRequest(const std::string& text);
 
 // Throws std::invalid_argument with a message naming the bad argument.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);

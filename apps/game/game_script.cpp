@@ -1,7 +1,10 @@
 #include "game_script.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
+
+#include "engine/ui/ui_system.h"
 
 namespace varnok::app {
 namespace {
@@ -10,33 +13,106 @@ namespace {
   throw ScriptError("script line " + std::to_string(lineNumber) + ": " + message);
 }
 
-}  // namespace
-
-double ScriptNumber(const ScriptLine& line, size_t index) {
-  const std::string& text = line.args.at(index);
+std::optional<double> parseNumber(const std::string& text) {
   size_t used = 0;
   double value = 0;
   try {
     value = std::stod(text, &used);
   } catch (const std::exception&) {
-    used = 0;
+    return std::nullopt;
   }
-  if (used != text.size() || !std::isfinite(value) || value < 0) {
-    fail(line.number, line.verb + " needs a non-negative number of seconds, got \"" + text + "\"");
-  }
+  if (used != text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
+engine::UiSystem& userInterface(const ScriptLine& line) {
+  auto* ui = engine::UiSystem::Current();
+  if (ui == nullptr) fail(line.number, line.verb + " needs a user interface, and this run has none");
+  return *ui;
+}
+
+void seconds(const ScriptLine& line) { ScriptNumber(line, 0); }
+
+void offsets(const ScriptLine& line) {
+  ScriptOffset(line, 1);
+  ScriptOffset(line, 2);
+}
+
+void tap(GameRun& run, const ScriptLine& line) {
+  if (!userInterface(line).QueueTap(line.args[0])) {
+    fail(line.number, "no active widget \"" + line.args[0] + "\" to tap");
+  }
+  run.Step();
+}
+
+void drag(GameRun& run, const ScriptLine& line) {
+  const std::optional<engine::Rect> rect = userInterface(line).ScreenRectOf(line.args[0]);
+  if (!rect) fail(line.number, "no active widget \"" + line.args[0] + "\" to drag");
+  const engine::Vec2 from{rect->x + rect->width / 2, rect->y + rect->height / 2};
+  const engine::Vec2 by{static_cast<float>(ScriptOffset(line, 1)),
+                        static_cast<float>(ScriptOffset(line, 2))};
+  using Type = engine::InputEvent::Type;
+  engine::Engine& engine = run.GetEngine();
+  engine.QueueInput({Type::PointerDown, from});
+  run.Step();
+  for (int i = 1; i <= DragFrames; ++i) {
+    engine.QueueInput({Type::PointerMove, from + by * (static_cast<float>(i) / DragFrames)});
+    run.Step();
+  }
+  engine.QueueInput({Type::PointerUp, from + by});
+  run.Step();
+}
+
+void back(GameRun& run, const ScriptLine&) {
+  run.GetEngine().QueueInput({engine::InputEvent::Type::BackKey, {}});
+  run.Step();
+}
+
+void screenshot(GameRun& run, const ScriptLine& line) {
+  try {
+    run.Screenshot(line.args[0]);
+  } catch (const std::runtime_error& e) {
+    fail(line.number, e.what());
+  }
+}
+
+void warp(GameRun& run, const ScriptLine& line) {
+  try {
+    run.Host().JumpWallClock(ScriptNumber(line, 0));
+  } catch (const std::logic_error& e) {
+    fail(line.number, e.what());
+  }
+}
+
+}  // namespace
+
+double ScriptNumber(const ScriptLine& line, size_t index) {
+  const std::string& text = line.args.at(index);
+  const auto value = parseNumber(text);
+  if (!value || *value < 0) {
+    fail(line.number, line.verb + " needs a non-negative number of seconds, got \"" + text + "\"");
+  }
+  return *value;
+}
+
+double ScriptOffset(const ScriptLine& line, size_t index) {
+  const std::string& text = line.args.at(index);
+  const auto value = parseNumber(text);
+  if (!value) fail(line.number, line.verb + " needs a number of pixels, got \"" + text + "\"");
+  return *value;
+}
+
 GameScript::GameScript() {
-  verbs["wait"] = {1, 1, [](engine::HeadlessHost& host, const ScriptLine& line) {
-                     host.RunFor(ScriptNumber(line, 0));
-                   }};
-  verbs["warp"] = {1, 1, [](engine::HeadlessHost& host, const ScriptLine& line) {
-                     host.JumpWallClock(ScriptNumber(line, 0));
-                   }};
-  verbs["pause"] = {0, 0, [](engine::HeadlessHost& host, const ScriptLine&) { host.Pause(); }};
-  verbs["resume"] = {0, 0, [](engine::HeadlessHost& host, const ScriptLine&) { host.Resume(); }};
-  verbs["quit"] = {0, 0, [](engine::HeadlessHost& host, const ScriptLine&) { host.Quit(); }};
+  verbs["wait"] = {1, 1, [](GameRun& run, const ScriptLine& line) { run.RunFor(ScriptNumber(line, 0)); },
+                   seconds};
+  verbs["warp"] = {1, 1, warp, seconds};
+  verbs["pause"] = {0, 0, [](GameRun& run, const ScriptLine&) { run.Host().Pause(); }};
+  verbs["resume"] = {0, 0, [](GameRun& run, const ScriptLine&) { run.Host().Resume(); }};
+  verbs["quit"] = {0, 0, [](GameRun& run, const ScriptLine&) { run.Host().Quit(); }};
+  verbs["tap"] = {1, 1, tap};
+  verbs["drag"] = {3, 3, drag, offsets};
+  verbs["back"] = {0, 0, back};
+  verbs["screenshot"] = {1, 1, screenshot};
 }
 
 std::vector<ScriptLine> GameScript::Parse(const std::string& text) const {
@@ -61,16 +137,16 @@ std::vector<ScriptLine> GameScript::Parse(const std::string& text) const {
                             : std::string()) +
                        " argument(s), got " + std::to_string(count));
     }
-    if (line.verb == "wait" || line.verb == "warp") ScriptNumber(line, 0);
+    if (verb->second.check) verb->second.check(line);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
-void GameScript::Run(engine::HeadlessHost& host, const std::vector<ScriptLine>& lines) const {
+void GameScript::Run(GameRun& run, const std::vector<ScriptLine>& lines) const {
   for (const auto& line : lines) {
-    if (host.GetEngine().HasQuit()) return;
-    verbs.at(line.verb).run(host, line);
+    if (run.Stopped()) return;
+    verbs.at(line.verb).run(run, line);
   }
 }
 

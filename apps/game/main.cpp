@@ -1,23 +1,33 @@
-// varnok-tower: the game. Without a window backend it runs headless on the virtual clock.
-#include <algorithm>
+// varnok-tower: the game. In a window when a display is available, otherwise (or with
+// --headless) headless on the virtual clock; both can write screenshots.
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/logger.h"
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_platform.h"
+#include "engine/render/renderer.h"
+#include "engine/sdl/desktop_display.h"
+#include "engine/sdl/desktop_host.h"
+#include "engine/sdl/software_renderer.h"
+#include "engine/ui/ui_system.h"
 #include "flow/game_scenes.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "game_host.h"
 #include "game_options.h"
+#include "game_run.h"
 #include "game_script.h"
 #include "run_report.h"
+#include "window_game_host.h"
 
 namespace {
 
@@ -35,69 +45,126 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-app::RunReport makeReport(engine::HeadlessHost& host, double startSeconds,
-                          const game::GameServices& services, const std::string& scene) {
-  const auto* lifecycle = game::Lifecycle::Instance();
-  return app::RunReport{
-      scene,
-      lifecycle != nullptr ? game::LifecycleStateName(lifecycle->State()) : "None",
-      host.GetEngine().Time().frameCount,
-      std::round((host.Clock().Monotonic() - startSeconds) * 1e6) / 1e6,
-      services.currency.Credits(),
-  };
+struct Plan {
+  const app::GameOptions& options;
+  const app::GameScript& script;
+  std::vector<app::ScriptLine> lines;
+};
+
+bool drawsScreenshots(const Plan& plan) {
+  if (!plan.options.screenshots.empty()) return true;
+  for (const auto& line : plan.lines) {
+    if (line.verb == "screenshot") return true;
+  }
+  return false;
 }
 
-// Runs frames at wall-clock pace until quit is requested.
-void runPaced(engine::HeadlessHost& host) {
-  const auto step = std::chrono::duration<double>(host.FrameStep());
-  auto next = std::chrono::steady_clock::now();
-  while (!host.GetEngine().HasQuit() && !quitSignal) {
-    host.RunFrames(1);
-    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
-    std::this_thread::sleep_until(next);
+engine::LinuxPlatformOptions platformOptions(const app::GameOptions& options, bool headless,
+                                             const engine::DisplayValues& display) {
+  return {options.dataDir, headless, VARNOK_VERSION, display};
+}
+
+// The part every host shares: the scenes, the script or the timed run, the screenshots, the
+// report and the quit through the normal path. `idle` runs one frame of an endless run.
+int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& platform,
+         app::GameHost& host, const std::function<void(app::GameRun&)>& idle) {
+  auto& scenes = host.GetEngine().GetWorld().Scenes();
+  game::RegisterGameScenes(scenes, services);
+  scenes.Load(game::FirstScene);
+
+  std::signal(SIGINT, onQuitSignal);
+  std::signal(SIGTERM, onQuitSignal);
+  app::GameRun run(host, plan.options.screenshots, [] { return quitSignal.load(); });
+  plan.script.Run(run, plan.lines);
+  if (plan.options.seconds) {
+    run.RunFor(*plan.options.seconds);
+  } else if (plan.options.scriptFile.empty()) {
+    while (!run.Stopped()) idle(run);
   }
+  run.Finish();
+
+  const auto* lifecycle = game::Lifecycle::Instance();
+  const app::RunReport report{
+      scenes.Active().name,
+      lifecycle != nullptr ? game::LifecycleStateName(lifecycle->State()) : "None",
+      host.GetEngine().Time().frameCount,
+      std::round(host.Seconds() * 1e6) / 1e6,
+      services.currency.Credits(),
+  };
+  host.Quit();
+  platform.Services().preferences.Save();
+  if (!plan.options.reportFile.empty()) app::WriteRunReport(plan.options.reportFile, report);
+  return run.FailedScreenshots() > 0 || services.fatalError ? 1 : 0;
+}
+
+int runHeadless(const Plan& plan) {
+  const engine::DisplayValues display;
+  engine::LinuxPlatform platform(platformOptions(plan.options, true, display));
+  game::GameServices services(platform.Services());
+
+  // Frames are recorded and painted offscreen only when a screenshot is taken: the picture is
+  // the same, and runs without screenshots need neither fonts nor SDL. The offscreen renderer is
+  // made first so that text lays out with the font it draws.
+  std::unique_ptr<engine::SoftwareRenderer> offscreen;
+  std::optional<engine::RecordingRenderer> frames;
+  if (drawsScreenshots(plan)) {
+    offscreen = std::make_unique<engine::SoftwareRenderer>();
+    frames.emplace();
+  }
+  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 1.0 / plan.options.fps});
+  host.GetEngine().SetSurfaceSize(display.width, display.height);
+  if (frames) host.GetEngine().SetRenderer(&*frames);
+  engine::UiSystem ui(host.GetEngine());
+
+  app::HeadlessGameHost::Screenshotter screenshot;
+  if (offscreen) {
+    screenshot = [&](const std::string& path) {
+      if (frames->Last().width <= 0) {
+        throw std::runtime_error("Cannot write the PNG file " + path + ": nothing has been drawn yet");
+      }
+      offscreen->Submit(frames->Last());
+      offscreen->SavePng(path);
+    };
+  }
+  app::HeadlessGameHost gameHost(host, screenshot);
+  // An endless headless run goes at wall-clock pace.
+  const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(host.FrameStep()));
+  auto next = std::chrono::steady_clock::now();
+  return play(plan, services, platform, gameHost, [&](app::GameRun& run) {
+    run.Step();
+    next += step;
+    std::this_thread::sleep_until(next);
+  });
+}
+
+int runWindow(const Plan& plan, const engine::DisplayValues& display) {
+  engine::LinuxPlatform platform(platformOptions(plan.options, false, display));
+  game::GameServices services(platform.Services());
+  engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);
+  engine::UiSystem ui(host.GetEngine());
+  app::WindowGameHost gameHost(host);
+  return play(plan, services, platform, gameHost, [](app::GameRun& run) { run.Step(); });
 }
 
 int run(const app::GameOptions& options) {
   const Logger log("Engine");
-  if (!options.headless) {
-    log.Info("No window backend in this build; running headless.");
-  }
   const app::GameScript script;
-  const auto lines = options.scriptFile.empty() ? std::vector<app::ScriptLine>{}
-                                                : script.Parse(readFile(options.scriptFile));
-
-  engine::LinuxPlatform platform(engine::LinuxPlatformOptions{
-      options.dataDir, true, VARNOK_VERSION, engine::DisplayValues{}});
-  game::GameServices services(platform.Services());
-  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 1.0 / options.fps});
-  auto& scenes = host.GetWorld().Scenes();
-  game::RegisterGameScenes(scenes, services);
-  scenes.Load(game::FirstScene);
-  const double start = host.Clock().Monotonic();
-
-  std::signal(SIGINT, onQuitSignal);
-  std::signal(SIGTERM, onQuitSignal);
-
-  script.Run(host, lines);
-  if (options.seconds) {
-    // In slices, so that SIGINT and SIGTERM end a long run too.
-    const long long frames = std::llround(*options.seconds * options.fps);
-    while (!quitSignal && !host.GetEngine().HasQuit() &&
-           static_cast<long long>(host.GetEngine().Time().frameCount) < frames) {
-      host.RunFrames(static_cast<int>(
-          std::min<long long>(options.fps, frames - host.GetEngine().Time().frameCount)));
-    }
-  } else if (options.scriptFile.empty()) {
-    runPaced(host);
+  Plan plan{options, script,
+            options.scriptFile.empty() ? std::vector<app::ScriptLine>{}
+                                       : script.Parse(readFile(options.scriptFile))};
+  if (options.headless) return runHeadless(plan);
+  if (!engine::DisplayAvailable()) {
+    log.Info("No display available; running headless.");
+    return runHeadless(plan);
   }
-
-  const std::string scene = scenes.Active().name;
-  auto report = makeReport(host, start, services, scene);
-  host.Quit();
-  platform.Services().preferences.Save();
-  if (!options.reportFile.empty()) app::WriteRunReport(options.reportFile, report);
-  return 0;
+  std::optional<engine::DisplayValues> display;
+  try {
+    display = engine::DesktopDisplayValues(engine::DisplayValues{});
+  } catch (const std::runtime_error& e) {
+    log.Warn(std::string("The display cannot be used (") + e.what() + "); running headless.");
+  }
+  return display ? runWindow(plan, *display) : runHeadless(plan);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "flow/lifecycle.h"
 #include "flow/scene_contexts.h"
 #include "game/tower/tower_context.h"
+#include "ui/demo_screen.h"
+#include "ui/haptics.h"
+#include "ui/pooled_object_manager.h"
+#include "ui/screen_layers.h"
 
 namespace varnok::game {
 
@@ -19,20 +23,30 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      world.Create("PreBootContext").Add<PreBootContext>();
                    }});
   scenes.Register({"boot", [s](engine::World& world) {
+                     ui::CreateScreenLayers(world);
                      world.Create("BootContext").Add<BootContext>(*s);
                      // Scenes carry their own lifecycle so each can start alone; the kept one wins.
                      world.Create("Lifecycle").Add<Lifecycle>(*s);
                    }});
-  scenes.Register({"tower", [](engine::World& world) {
+  scenes.Register({"tower", [s](engine::World& world) {
+                     ui::Haptics::Configure(&s->platform.vibration, s->audio.vibration);
+                     ui::CreateScreenLayers(world);
+                     world.Create("PooledObjectManager").Add<ui::PooledObjectManager>();
                      world.Create("TowerContext").Add<TowerContext>();
+                     // Until the tower view exists, the scene shows the screen framework at work.
+                     world.Create("DemoScreenStarter").Add<ui::DemoScreenStarter>();
                    }});
   scenes.Register({"clearScene", [](engine::World& world) {
                      world.Create("ClearSceneContext").Add<ClearSceneContext>();
                    }});
   scenes.Register({"minigame_symbolmatch", [](engine::World& world) {
+                     ui::CreateScreenLayers(world);
                      world.Create("SymbolMatchContext");
                    }});
-  scenes.Register({"syncDown", [](engine::World& world) { world.Create("SyncDownContext"); }});
+  scenes.Register({"syncDown", [](engine::World& world) {
+                     ui::CreateScreenLayers(world);
+                     world.Create("SyncDownContext");
+                   }});
 }
 
 }  // namespace varnok::game

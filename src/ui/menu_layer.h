@@ -1,21 +1,25 @@
 // The menu layer of the screen controller as the boot sequence and the lifecycle use it: the id of
-// the top screen and pushing a screen with a closed-callback. The screen framework replaces the
-// stand-in, which logs each push and closes consent screens as accepted.
+// the top screen and pushing a screen by id with a closed-callback (GameMenuLayer).
 #pragma once
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace varnok::ui {
 
-// What a closing screen reports to its closed-callback.
+// What a closing screen reports to its closed-callback. A yes/no question answers Yes (accepted),
+// No or Back; the consent screens add the player's choices.
 struct ScreenResult {
   bool accepted = false;
   bool back = false;
   bool personalAds = false;
   bool analytics = false;
   bool overAge16 = false;
+
+  static ScreenResult Yes() { return {.accepted = true}; }
+  static ScreenResult No() { return {}; }
+  static ScreenResult Back() { return {.back = true}; }
+  bool operator==(const ScreenResult&) const = default;
 };
 
 class IMenuLayer {
@@ -27,20 +31,6 @@ class IMenuLayer {
   virtual void PushScreen(const std::string& screenId,
                           std::function<void(const ScreenResult&)> closed) = 0;
   virtual void PopScreen() = 0;
-};
-
-class StandInMenuLayer final : public IMenuLayer {
- public:
-  std::string GetCurrentScreenId() const override;
-  // Closes at once with everything accepted.
-  void PushScreen(const std::string& screenId,
-                  std::function<void(const ScreenResult&)> closed) override;
-  void PopScreen() override;
-
-  const std::vector<std::string>& Stack() const { return stack; }
-
- private:
-  std::vector<std::string> stack;
 };
 
 }  // namespace varnok::ui

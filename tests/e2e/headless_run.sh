@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game boots to the first tower in 5 simulated seconds, writes its report, and refuses a bad
-# script with exit code 2.
+# The game boots to the first tower in 5 simulated seconds, writes its report, refuses a bad
+# script with exit code 2, and ends with exit code 1 when its save game cannot be opened.
 set -euo pipefail
 game=$1
 work=$(mktemp -d)
@@ -29,4 +29,13 @@ code=$?
 set -e
 [ "$code" = 2 ] || fail "bad script exit code $code"
 grep -q 'script line 2: unknown command "fly"' "$work/err.txt" || fail "bad script message: $(cat "$work/err.txt")"
+# A save game that cannot be opened ends the run with exit code 1 before any first-start record.
+mkdir -p "$work/broken/transaction_v6.dat"
+set +e
+"$game" --headless --seconds 20 --data-dir "$work/broken" > "$work/broken-log.txt" 2>&1
+code=$?
+set -e
+[ "$code" = 1 ] || fail "unopenable save game exit code $code"
+grep -q 'The save game cannot be opened. Quitting.' "$work/broken-log.txt" || fail "no give-up line"
+! grep -q 'Applied InitGameTransaction' "$work/broken-log.txt" || fail "first start without a database"
 echo "1 passed, 0 failed"

@@ -123,10 +123,10 @@ TEST(Lifecycle, MiniGameWaitsForTheTutorialFrameByFrame) {
 TEST(Lifecycle, ServerSyncRequestPushesTheOfferOnceWhileAGameSceneIsShown) {
   FlowFixture f;
   ASSERT_TRUE(f.BootToTower());
-  auto& menu = static_cast<ui::StandInMenuLayer&>(*f.services.menu);
   f.services.sync->ServerSyncRequested.Emit();
   f.services.sync->ServerSyncRequested.Emit();
-  EXPECT_EQ(menu.Stack(), std::vector<std::string>{"SyncDownScreen"})
+  EXPECT_EQ(f.services.menu->GetCurrentScreenId(), "SyncDownScreen");
+  EXPECT_EQ(f.log.Count("Pushed screen SyncDownScreen"), 1)
       << "the handler unsubscribes itself after the first request";
   Lifecycle::Instance()->SwitchToSyncDown();
   f.host.RunFrames(1);

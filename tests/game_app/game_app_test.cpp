@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/fakes/fake_platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "flow/game_scenes.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "game_host.h"
 #include "game_options.h"
+#include "game_run.h"
 #include "game_script.h"
 #include "run_report.h"
 #include "support/log_capture.h"
@@ -23,6 +31,20 @@ TEST(GameOptions, ParsesTheHeadlessRunOptions) {
   EXPECT_EQ(o.scriptFile, "s.txt");
 }
 
+TEST(GameOptions, ScreenshotsRepeatAndTakeAnOptionalTime) {
+  const auto o = ParseGameOptions({"--screenshot", "end.png", "--screenshot", "shots/early.png@2.5",
+                                   "--screenshot", "me@home.png", "--screenshot", "odd@-1.png@0"});
+  ASSERT_EQ(o.screenshots.size(), 4u);
+  EXPECT_EQ(o.screenshots[0].path, "end.png");
+  EXPECT_FALSE(o.screenshots[0].atSeconds);
+  EXPECT_EQ(o.screenshots[1].path, "shots/early.png");
+  EXPECT_EQ(o.screenshots[1].atSeconds, 2.5);
+  EXPECT_EQ(o.screenshots[2].path, "me@home.png") << "no number after the @: part of the name";
+  EXPECT_FALSE(o.screenshots[2].atSeconds);
+  EXPECT_EQ(o.screenshots[3].path, "odd@-1.png");
+  EXPECT_EQ(o.screenshots[3].atSeconds, 0.0);
+}
+
 TEST(GameOptions, RejectsBadArguments) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"--seconds"}, "--seconds needs a value"},
@@ -31,6 +53,8 @@ TEST(GameOptions, RejectsBadArguments) {
       {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000"},
       {{"--fps", "2.5"}, "--fps needs a whole number from 1 to 1000"},
       {{"--fast"}, "unknown argument --fast"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot", "@3"}, "--screenshot needs a file name, got \"@3\""},
   };
   for (const auto& [args, message] : cases) {
     try {
@@ -50,6 +74,11 @@ TEST(GameScript, RejectsUnknownCommandsAndBadArgumentsNamingTheLine) {
       {"# comment\npause now\n", "script line 2: pause takes 0 argument(s), got 1"},
       {"warp soon\n", "script line 1: warp needs a non-negative number of seconds, got \"soon\""},
       {"wait -2\n", "script line 1: wait needs a non-negative number of seconds, got \"-2\""},
+      {"tap\n", "script line 1: tap takes 1 argument(s), got 0"},
+      {"drag Button 10\n", "script line 1: drag takes 3 argument(s), got 2"},
+      {"drag Button 10 down\n", "script line 1: drag needs a number of pixels, got \"down\""},
+      {"back now\n", "script line 1: back takes 0 argument(s), got 1"},
+      {"screenshot\n", "script line 1: screenshot takes 1 argument(s), got 0"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -68,13 +97,15 @@ struct ScriptedGame {
     game::RegisterGameScenes(host.GetWorld().Scenes(), services);
     host.GetWorld().Scenes().Load(game::FirstScene);
   }
-  void Play(const std::string& text) { script.Run(host, script.Parse(text)); }
+  void Play(const std::string& text) { script.Run(run, script.Parse(text)); }
   int Count(const std::string& text) const { return log.Count(text); }
 
   testing::LogCapture log;
   engine::FakePlatform fakes;
   game::GameServices services;
   engine::HeadlessHost host;
+  HeadlessGameHost gameHost{host};
+  GameRun run{gameHost};
   GameScript script;
 };
 
@@ -101,6 +132,123 @@ TEST(GameScript, WarpMovesTheClockWithoutFramesAndQuitEndsTheRun) {
   g.Play("quit\nwait 10\n");
   EXPECT_TRUE(g.host.GetEngine().HasQuit());
   EXPECT_EQ(g.host.GetEngine().Time().frameCount, frames + 1) << "nothing runs after quit";
+}
+
+// Records what a widget hears.
+class Probe final : public engine::PointerTarget {
+ public:
+  void OnTap(const engine::PointerEvent&) override { events.push_back("tap"); }
+  bool TakesDrag() const override { return true; }
+  void OnBeginDrag(const engine::PointerEvent&) override { events.push_back("begin"); }
+  void OnDrag(const engine::PointerEvent& e) override { dragged = dragged + e.delta; }
+  void OnEndDrag(const engine::PointerEvent&) override { events.push_back("end"); }
+
+  std::vector<std::string> events;
+  engine::Vec2 dragged;
+};
+
+// One canvas holding the widget "Canvas/Knob" with interface id "knob", on a drawn headless run
+// whose screenshots are recorded with the frame they were taken after; "bad.png" cannot be written.
+struct WidgetRun {
+  explicit WidgetRun(std::vector<ScreenshotRequest> requests = {})
+      : run(gameHost, std::move(requests),
+            [this] { return interruptAfterFrame > 0 && frame() >= interruptAfterFrame; }) {
+    host.GetEngine().SetRenderer(&renderer);
+    host.GetEngine().SetSurfaceSize(400, 800);
+    auto& canvas = host.GetWorld().Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    auto& knob = host.GetWorld().Create("Knob", &canvas);
+    knob.Add<engine::UiRect>().SetAnchored({0, 0}, {100, 200}, {80, 40});
+    knob.Get<engine::UiRect>()->interfaceId = "knob";
+    probe = &knob.Add<Probe>();
+    ui.backPressed.Connect([this] { ++backs; });
+    host.RunFrames(1);  // hits use the rectangles of the last layout
+  }
+  uint64_t frame() { return host.GetEngine().Time().frameCount; }
+  void Play(const std::string& text) { script.Run(run, script.Parse(text)); }
+
+  testing::LogCapture log;
+  engine::HeadlessHost host;
+  engine::RecordingRenderer renderer;
+  engine::UiSystem ui{host.GetEngine()};
+  std::vector<std::pair<std::string, uint64_t>> shots;
+  HeadlessGameHost gameHost{host, [this](const std::string& path) {
+    if (path == "bad.png") throw std::runtime_error("Cannot write the PNG file bad.png: denied");
+    EXPECT_EQ(renderer.Last().width, 400) << "a frame was drawn";
+    shots.emplace_back(path, frame());
+  }};
+  uint64_t interruptAfterFrame = 0;
+  GameRun run;
+  GameScript script;
+  Probe* probe = nullptr;
+  int backs = 0;
+};
+
+TEST(GameScript, TapDragAndBackReachTheWidgetByInterfaceIdOrPath) {
+  WidgetRun w;
+  w.Play("tap knob\ntap Canvas/Knob\n");
+  EXPECT_EQ(w.probe->events, (std::vector<std::string>{"tap", "tap"}));
+  EXPECT_EQ(w.frame(), 3u) << "one frame per tap";
+  w.probe->events.clear();
+  w.Play("drag knob 0 -80\n");
+  EXPECT_EQ(w.probe->events, (std::vector<std::string>{"begin", "end"})) << "a drag is no tap";
+  EXPECT_NEAR(w.probe->dragged.x, 0, 1e-3);
+  EXPECT_NEAR(w.probe->dragged.y, -80, 1e-3);
+  EXPECT_EQ(w.frame(), 3u + 2 + DragFrames) << "press, the moves, release";
+  w.Play("back\n");
+  EXPECT_EQ(w.backs, 1);
+}
+
+TEST(GameScript, WidgetCommandsNameTheLineWhenTheyCannotRun) {
+  {
+    ScriptedGame withoutUi;
+    try {
+      withoutUi.Play("tap knob\n");
+      ADD_FAILURE() << "tapped without a user interface";
+    } catch (const ScriptError& e) {
+      EXPECT_STREQ(e.what(), "script line 1: tap needs a user interface, and this run has none");
+    }
+  }
+  WidgetRun w;
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"wait 0.1\ntap nowhere\n", "script line 2: no active widget \"nowhere\" to tap"},
+      {"drag Canvas/Knob/Nothing 5 5\n", "script line 1: no active widget \"Canvas/Knob/Nothing\" to drag"},
+      {"screenshot bad.png\n", "script line 1: Cannot write the PNG file bad.png: denied"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      w.Play(text);
+      ADD_FAILURE() << "ran " << text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+}
+
+TEST(GameRun, ScreenshotsAreTakenAfterTheFrameThatReachesTheirTimeOrAtTheEnd) {
+  WidgetRun w({{"end.png", std::nullopt}, {"one.png", 1.0}, {"half.png", 0.5}, {"late.png", 10.0},
+               {"bad.png", std::nullopt}});
+  w.Play("wait 2\nscreenshot now.png\n");
+  w.run.Finish();
+  // Frame n ends n / 60 s after the host was made, the fixture's first frame included.
+  const std::vector<std::pair<std::string, uint64_t>> expected{
+      {"half.png", 30}, {"one.png", 60}, {"now.png", 121}, {"end.png", 121}};
+  EXPECT_EQ(w.shots, expected);
+  EXPECT_EQ(w.run.FailedScreenshots(), 2) << "the one the run ended before and the unwritable one";
+  EXPECT_EQ(w.log.Count("Screenshot late.png at 10 s not taken: the run ended after 2"), 1);
+  EXPECT_EQ(w.log.Count("[ERR] [Engine] Cannot write the PNG file bad.png: denied"), 1);
+  EXPECT_EQ(w.log.Count("Screenshot saved: now.png"), 1);
+}
+
+TEST(GameRun, AnInterruptionStopsFramesAndTheScript) {
+  WidgetRun w;
+  w.interruptAfterFrame = 11;
+  w.Play("wait 1\ntap knob\nwait 1\n");
+  EXPECT_EQ(w.frame(), 11u);
+  EXPECT_TRUE(w.run.Stopped());
+  EXPECT_TRUE(w.probe->events.empty());
+  w.run.Step();
+  EXPECT_EQ(w.frame(), 11u);
 }
 
 TEST(RunReport, HoldsSceneStateFramesSecondsAndCredits) {

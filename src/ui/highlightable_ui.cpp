@@ -1,0 +1,28 @@
+#include "ui/highlightable_ui.h"
+
+#include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
+
+namespace varnok::ui {
+
+void HighlightableUI::ShowUI() {
+  if (auto* c = container.Get()) c->SetActive(true);
+}
+
+void HighlightableUI::HideUI() {
+  if (auto* c = container.Get()) c->SetActive(false);
+}
+
+bool HighlightableUI::IsVisible() const {
+  const auto* c = container.Get();
+  return c != nullptr && c->ActiveInHierarchy();
+}
+
+engine::Vec2 HighlightableUI::Position() const {
+  const auto* rect = Object().Get<engine::UiRect>();
+  if (rect == nullptr) return {};
+  const auto& r = rect->ScreenRect();
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+}  // namespace varnok::ui

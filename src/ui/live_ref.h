@@ -1,0 +1,61 @@
+// A reference to a component that notices when the component's object is destroyed, so
+// configured parts that go away (a clip player, an animator) read as absent instead of dangling.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace varnok::ui {
+
+template <class T>
+class LiveRef {
+ public:
+  LiveRef() = default;
+  LiveRef(T* component) { Set(component); }  // NOLINT: a configured part is assigned plainly
+
+  void Set(T* component) {
+    target = component;
+    world = component ? &component->GetWorld() : nullptr;
+    objectId = component ? component->Object().InstanceId() : 0;
+  }
+  // Null once the object is destroyed (at once, not only at the end of the frame).
+  T* Get() const {
+    if (target == nullptr) return nullptr;
+    const auto* object = world->Find(objectId);
+    return object != nullptr && object->IsAlive() ? target : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  T* target = nullptr;
+  engine::World* world = nullptr;
+  uint64_t objectId = 0;
+};
+
+// The same for a game object.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(engine::GameObject* object) { Set(object); }  // NOLINT: assigned plainly
+
+  void Set(engine::GameObject* object) {
+    world = object ? &object->GetWorld() : nullptr;
+    objectId = object ? object->InstanceId() : 0;
+  }
+  engine::GameObject* Get() const {
+    if (world == nullptr) return nullptr;
+    auto* object = world->Find(objectId);
+    return object != nullptr && object->IsAlive() ? object : nullptr;
+  }
+  engine::GameObject* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  engine::World* world = nullptr;
+  uint64_t objectId = 0;
+};
+
+}  // namespace varnok::ui

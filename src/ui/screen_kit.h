@@ -1,0 +1,43 @@
+// Building blocks for screens made in code: a full-screen root with a fade, panels, labels and
+// buttons with the house look (rounded panels in flat colours; no image assets).
+#pragma once
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/math.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/animated_screen.h"
+#include "ui/stateful_button.h"
+
+namespace varnok::ui::kit {
+
+inline constexpr engine::Color Backdrop{12, 16, 32, 200};
+inline constexpr engine::Color Panel{34, 44, 78, 255};
+inline constexpr engine::Color Accent{242, 176, 60, 255};
+inline constexpr engine::Color AccentPressed{196, 132, 30, 255};
+inline constexpr engine::Color Muted{90, 100, 130, 255};
+inline constexpr engine::Color MutedPressed{64, 72, 98, 255};
+inline constexpr engine::Color TextColor{240, 240, 245, 255};
+
+// The states "FadeIn" and "FadeOut" over the root's alpha, each raising the fade event from its
+// last frame, and "Shown" after the fade-in.
+std::shared_ptr<const engine::AnimatorController> FadeController(float seconds = 0.25f);
+
+// Stretches `root` over its parent with an alpha group, a backdrop that swallows taps and an
+// animator running FadeController(); wires `screen` to it.
+void MakeFadingRoot(engine::GameObject& root, AnimatorScreen& screen, engine::Color backdrop = Backdrop);
+
+// A centred rounded panel of `size` canvas units, offset by `position` from the parent's centre.
+engine::GameObject& AddPanel(engine::GameObject& parent, const std::string& name, engine::Vec2 position,
+                             engine::Vec2 size, engine::Color color = Panel);
+engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
+                       engine::Vec2 position, engine::Vec2 size, float fontSize = 22);
+// A stateful button with a centred caption; `accent` picks the bright look.
+StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfaceId,
+                          const std::string& caption, engine::Vec2 position, engine::Vec2 size,
+                          bool accent = true);
+
+}  // namespace varnok::ui::kit

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/alpha_group.h"
+#include "statemachine/generic_condition.h"
+#include "ui/conditional_sub_ui.h"
+#include "ui/demo_screen.h"
+#include "ui/game_menu_layer.h"
+#include "ui_fixture.h"
+
+namespace varnok::ui::testing {
+namespace {
+
+TEST(GameMenuLayer, PromptsAnswerThemselvesWithoutAPlayer) {
+  UiFixture f;
+  GameMenuLayer layer({.answerByItself = true});
+  RegisterBootPrompts(layer);
+  std::vector<ScreenResult> results;
+  layer.PushScreen("DSGVOScreen_v2", [&](const ScreenResult& result) {
+    results.push_back(result);
+    layer.PopScreen();
+  });
+  EXPECT_EQ(layer.GetCurrentScreenId(), "DSGVOScreen_v2");
+  EXPECT_TRUE(results.empty()) << "the answer comes once the screen has faded in";
+  f.host.RunFor(1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].accepted);
+  EXPECT_TRUE(results[0].personalAds && results[0].analytics && results[0].overAge16);
+  EXPECT_EQ(layer.GetCurrentScreenId(), "");
+  EXPECT_EQ(f.log.Count("[INF] [GameMenuLayer] Pushed screen DSGVOScreen_v2"), 1);
+}
+
+TEST(GameMenuLayer, APlayerAnswersByTappingAndUnknownScreensAreRefused) {
+  UiFixture f;
+  GameMenuLayer layer({.answerByItself = false});
+  RegisterBootPrompts(layer);
+  std::vector<ScreenResult> results;
+  layer.PushScreen("DSGVOManageScreen_v2", [&](const ScreenResult& result) { results.push_back(result); });
+  f.host.RunFor(1);
+  EXPECT_TRUE(results.empty());
+  ASSERT_TRUE(f.ui.QueueTap("DSGVOBack"));
+  f.host.RunFrames(1);
+  EXPECT_EQ(results, std::vector<ScreenResult>{ScreenResult::Back()});
+
+  layer.PushScreen("NoSuchScreen", nullptr);
+  EXPECT_EQ(f.log.Count("[ERR] [GameMenuLayer] Unknown screen: NoSuchScreen"), 1);
+  EXPECT_EQ(layer.GetCurrentScreenId(), "DSGVOManageScreen_v2");
+}
+
+TEST(GameMenuLayer, WithoutAMenuLayerInTheSceneNothingIsShown) {
+  varnok::testing::LogCapture log;
+  engine::HeadlessHost host;
+  GameMenuLayer layer({});
+  RegisterBootPrompts(layer);
+  bool closed = false;
+  layer.PushScreen("NoConnectionScreen", [&](const ScreenResult&) { closed = true; });
+  EXPECT_EQ(layer.GetCurrentScreenId(), "");
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(log.Count("No menu layer in this scene for screen NoConnectionScreen"), 1);
+}
+
+TEST(DemoScreen, FadesInAndCountsTapsAndAsksOnTop) {
+  UiFixture f;
+  f.host.GetWorld().Create("Starter").Add<DemoScreenStarter>();
+  f.host.RunFrames(1);
+  ASSERT_EQ(f.menu->GetCurrentScreenId(), DemoScreen::Id);
+  auto* root = f.menu->GetCurrentScreen()->Object().Get<engine::AlphaGroup>();
+  ASSERT_NE(root, nullptr);
+  EXPECT_LT(root->alpha, 0.5f) << "fading in";
+  f.host.RunFor(0.5);
+  EXPECT_FLOAT_EQ(root->alpha, 1.0f);
+
+  ASSERT_TRUE(f.ui.QueueTap(DemoScreen::TapButtonId));
+  f.host.RunFrames(1);
+  ASSERT_TRUE(f.ui.QueueTap(DemoScreen::TapButtonId));
+  f.host.RunFrames(1);
+  auto* status = f.ui.FindWidget("MenuScreens/DemoScreen/Content/Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Get<engine::Text>()->text, "Tapped 2 times");
+
+  ASSERT_TRUE(f.ui.QueueTap(DemoScreen::AskButtonId));
+  f.host.RunFor(0.5);
+  EXPECT_EQ(f.menu->GetCurrentScreenId(), "YesNoMessageBox");
+  ASSERT_TRUE(f.ui.QueueTap("YesNoOk"));
+  f.host.RunFor(0.5);
+  EXPECT_EQ(f.menu->GetCurrentScreenId(), DemoScreen::Id);
+  EXPECT_EQ(status->Get<engine::Text>()->text, "Answered yes");
+}
+
+class RecordingSubUI final : public ConditionalSubUI {
+ public:
+  void OnShow() override { ++shows; }
+  void OnHide() override { ++hides; }
+  int shows = 0;
+  int hides = 0;
+};
+
+TEST(ConditionalSubUI, OnlySubViewsWhoseConditionsHoldAreShown) {
+  UiFixture f;
+  auto& always = f.host.GetWorld().Create("Always").Add<RecordingSubUI>();
+  auto& never = f.host.GetWorld().Create("Never").Add<RecordingSubUI>();
+  // A blob that does not decode never holds.
+  never.conditions.Add(com::varnokgames::statemachine::conditions::GenericCondition("bm90IGEgYmxvYg==", {}));
+  const ConditionalSubUIList list{&always, &never};
+  ConditionalSubUIHelper::HandleOnShow(list);
+  EXPECT_TRUE(always.Object().ActiveSelf());
+  EXPECT_FALSE(never.Object().ActiveSelf());
+  EXPECT_EQ(always.shows, 1);
+  EXPECT_EQ(never.shows, 0);
+  ConditionalSubUIHelper::HandleOnHide(list);
+  EXPECT_EQ(always.hides, 1);
+  EXPECT_EQ(never.hides, 1);
+  EXPECT_FALSE(never.Object().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace varnok::ui::testing
