@@ -12,7 +12,9 @@ set(CMAKE_SHARED_LINKER_FLAGS_ASAN "${VARNOK_SANITIZE_FLAGS}" CACHE STRING "" FO
 # Fuzz builds instrument every library for coverage; only the fuzz targets link the fuzzer driver.
 option(VARNOK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(VARNOK_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  # clang 14 cannot emit the function-type check of coroutines with coverage on ("Cannot represent
+  # a difference across sections"), so that one check of -fsanitize=undefined stays off.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

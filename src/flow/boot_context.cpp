@@ -50,12 +50,8 @@ engine::Routine BootContext::startUp() {
   services.notifications->CancelAllNotifications();
   platform.appInfo.SetTargetFrameRate(60);
   VarnokGames::Logging::VarnokLoggingService::Instance().Initialize();
-  const auto initialized = saveGame.Initialize();
-  const auto databaseOpened = [initialized] { return initialized.IsDone(); };
-  co_await Until(databaseOpened);
-  if (initialized.IsFaulted()) {
-    log.Error("Database initialisation failed: " + engine::ExceptionText(initialized.Error()));
-  }
+  co_await openDatabase();
+  if (!saveGame.IsInitialized()) co_return;
 
   // Step 1
   const auto& settings = *services.localSettings;
@@ -145,6 +141,27 @@ engine::Routine BootContext::startUp() {
   } else {
     log.Error("No Lifecycle to switch to the first tower.");
   }
+}
+
+// Every later step reads or writes the save game, so a database that does not open ends the run
+// after a few attempts instead of letting the boot go on into a broken game.
+engine::Routine BootContext::openDatabase() {
+  auto& saveGame = *services.saveGame;
+  for (int attempt = 1;; ++attempt) {
+    const auto initialized = saveGame.Initialize();
+    const auto databaseOpened = [initialized] { return initialized.IsDone(); };
+    co_await engine::Until(databaseOpened);
+    if (saveGame.IsInitialized()) co_return;
+    const std::string reason = initialized.IsFaulted() ? engine::ExceptionText(initialized.Error())
+                                                       : "the database did not open";
+    log.Error("Database initialisation failed (attempt " + std::to_string(attempt) + " of " +
+              std::to_string(DatabaseOpenAttempts) + "): " + reason);
+    if (attempt >= DatabaseOpenAttempts) break;
+    co_await engine::Seconds(DatabaseRetrySeconds);
+  }
+  services.fatalError = "The save game cannot be opened.";
+  log.Error(*services.fatalError + " Quitting.");
+  engine::Engine::Current().RequestQuit();
 }
 
 // Registration needs an environment name and an A/B group (or the "<none>" fallback). A failed or

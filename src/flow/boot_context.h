@@ -26,6 +26,10 @@ class BootContext final : public engine::Component, public engine::InstanceSlot<
   static constexpr const char* NoConnectionScreen = "NoConnectionScreen";
   // The A/B group registered when the server has none.
   static constexpr const char* NoAbGroup = "<none>";
+  // A database that does not open is tried this often, this many seconds apart, before the run
+  // ends with an error: the boot never goes on without it.
+  static constexpr int DatabaseOpenAttempts = 3;
+  static constexpr double DatabaseRetrySeconds = 2.0;
 
   explicit BootContext(GameServices& services) : services(services) {}
 
@@ -38,6 +42,7 @@ class BootContext final : public engine::Component, public engine::InstanceSlot<
 
  private:
   engine::Routine startUp();
+  engine::Routine openDatabase();
   engine::Routine obtainRegistrationData();
   void startServerRequests();
   void showDSGVO();

@@ -1,10 +1,22 @@
 #include "flow/game_services.h"
 
+#include "ui/game_menu_layer.h"
+
 namespace varnok::game {
+namespace {
+
+std::unique_ptr<ui::IMenuLayer> makeMenuLayer() {
+  auto layer = std::make_unique<ui::GameMenuLayer>(ui::GameMenuLayer::Options{});
+  ui::RegisterBootPrompts(*layer);
+  return layer;
+}
+
+}  // namespace
 
 GameServices::GameServices(engine::Platform platform)
     : platform(platform),
-      saveGame(std::make_unique<Tamsel::SaveGame::StandInSaveGame>()),
+      saveGame(std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(platform.fileSystem,
+                                                                 platform.dataDirectory.Path())),
       localSettings(std::make_unique<settings::StandInLocalSettings>()),
       language(std::make_unique<settings::StandInLanguage>()),
       consent(std::make_unique<settings::StandInConsent>()),
@@ -14,7 +26,7 @@ GameServices::GameServices(engine::Platform platform)
       users(std::make_unique<VarnokGames::Orbisk::StandInUserService>()),
       telemetry(std::make_unique<VarnokGames::Orbisk::StandInTelemetryService>()),
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
-      menu(std::make_unique<ui::StandInMenuLayer>()),
+      menu(makeMenuLayer()),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
       premiumBoosts(std::make_unique<boosts::StandInPremiumBoosts>()) {}
 

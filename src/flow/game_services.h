@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/client_services.h"
@@ -32,6 +33,9 @@ struct GameServices {
   GameServices& operator=(const GameServices&) = delete;
 
   engine::Platform platform;
+  // Set when the run cannot go on (the boot gives up on the save game); the executable then
+  // quits with a non-zero exit code.
+  std::optional<std::string> fatalError;
 
   std::unique_ptr<Tamsel::SaveGame::ISaveGame> saveGame;
   std::unique_ptr<settings::ILocalSettings> localSettings;

@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include "engine/async/task.h"
 #include "engine/core/logger.h"
+#include "savegame/bookkeeping_transactions.h"
+#include "savegame/inventory.h"
+#include "savegame/statistics.h"
 
 namespace Tamsel::SaveGame {
 namespace {
@@ -17,33 +21,55 @@ std::string seconds(varnok::TimeSpan span) {
 
 }  // namespace
 
-varnok::engine::Future<> StandInSaveGame::Initialize() {
-  initialized = true;
-  return varnok::engine::CompletedFuture();
+GameDBSaveGame::GameDBSaveGame(varnok::engine::FileSystem& files, std::filesystem::path directory)
+    : context(std::make_unique<varnok::gamedb::GameDBContext>(files, std::move(directory))) {}
+
+varnok::engine::Future<> GameDBSaveGame::Initialize() {
+  return varnok::engine::Start(context->Initialize(Transactions::SaveGameTypes()));
 }
 
-void StandInSaveGame::ApplyInitGame(const InitGame& record) {
-  ++statistics.version;
+StatisticsView GameDBSaveGame::Statistics() const {
+  const auto& statistics = context->Get<DB::Statistics>();
+  return StatisticsView{static_cast<int64_t>(statistics.v.Version()),
+                        statistics.meta.vkid.value_or(""), statistics.sessions.sessionStart};
+}
+
+double GameDBSaveGame::StoredCredits() const {
+  return context->Get<DB::Inventory>().currencies.Credits();
+}
+
+void GameDBSaveGame::ApplyInitGame(const InitGame& record) {
+  auto transaction = std::make_shared<Transactions::InitGameTransaction>();
+  transaction->firstStart = record.firstStart;
+  transaction->installVersion = record.installVersion;
+  transaction->abGroup = record.abGroup;
+  transaction->platform = record.platform;
+  context->ApplyTransaction(transaction);
   log.Info("Applied InitGameTransaction installVersion=" + record.installVersion +
            " platform=" + record.platform);
 }
 
-void StandInSaveGame::ApplyVarnokId(const std::string& vkid) {
-  statistics.vkid = vkid;
-  ++statistics.version;
+void GameDBSaveGame::ApplyVarnokId(const std::string& vkid) {
+  auto transaction = std::make_shared<Transactions::VarnokIdTransaction>();
+  transaction->varnokId = vkid;
+  context->ApplyTransaction(transaction);
   log.Info("Applied VarnokIdTransaction vkid=" + vkid);
 }
 
-void StandInSaveGame::ApplySessionStart(varnok::DateTime time) {
-  statistics.sessionStart = time;
-  ++statistics.version;
+void GameDBSaveGame::ApplySessionStart(varnok::DateTime time) {
+  auto transaction = std::make_shared<Transactions::SessionStartTransaction>();
+  transaction->time = time;
+  context->ApplyTransaction(transaction);
   log.Info("Applied SessionStartTransaction");
 }
 
-void StandInSaveGame::ApplySessionEnd(varnok::DateTime, varnok::TimeSpan playTime,
-                                      double creditsBalance) {
-  credits = creditsBalance;
-  ++statistics.version;
+void GameDBSaveGame::ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,
+                                     double creditsBalance) {
+  auto transaction = std::make_shared<Transactions::SessionEndTransaction>();
+  transaction->creditsBalance = creditsBalance;
+  transaction->time = time;
+  transaction->playTime = playTime;
+  context->ApplyTransaction(transaction);
   log.Info("Applied SessionEndTransaction playTime=" + seconds(playTime) + "s");
 }
 

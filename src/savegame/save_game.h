@@ -1,12 +1,15 @@
 // The save game as the boot sequence and the session bookkeeping use it: initialisation, the
-// statistics they read, and the transactions they apply. The database context and the real
-// transaction records take this place; until then StandInSaveGame keeps the state in memory.
+// statistics they read, and the transactions they apply.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/async/future.h"
+#include "engine/platform/file_system.h"
+#include "gamedb/game_db_context.h"
 #include "util/date_time.h"
 
 namespace Tamsel::SaveGame {
@@ -29,7 +32,8 @@ class ISaveGame {
  public:
   virtual ~ISaveGame() = default;
 
-  // Completes when the database is open; a failure also completes it (faulted).
+  // Completes when the database is open; a failure also completes it (faulted), and a later
+  // call tries again.
   virtual varnok::engine::Future<> Initialize() = 0;
   virtual bool IsInitialized() const = 0;
   virtual void Stop() = 0;
@@ -45,16 +49,19 @@ class ISaveGame {
                                double creditsBalance) = 0;
 };
 
-// A fresh install whose database opens at once; every applied transaction is logged under the
-// tag "GameDB" and moves the statistics version on.
-class StandInSaveGame final : public ISaveGame {
+// The save game in the database: the statistics and the inventory partitions, changed only by
+// transactions. Every applied transaction is also logged under the tag "GameDB".
+class GameDBSaveGame final : public ISaveGame {
  public:
-  varnok::engine::Future<> Initialize() override;
-  bool IsInitialized() const override { return initialized; }
-  void Stop() override { initialized = false; }
+  // The partition files and the transaction log live directly in `directory`.
+  GameDBSaveGame(varnok::engine::FileSystem& files, std::filesystem::path directory);
 
-  StatisticsView Statistics() const override { return statistics; }
-  double StoredCredits() const override { return credits; }
+  varnok::engine::Future<> Initialize() override;
+  bool IsInitialized() const override { return context->IsInitialized(); }
+  void Stop() override { context->StopContext(); }
+
+  StatisticsView Statistics() const override;
+  double StoredCredits() const override;
 
   void ApplyInitGame(const InitGame& record) override;
   void ApplyVarnokId(const std::string& vkid) override;
@@ -62,13 +69,10 @@ class StandInSaveGame final : public ISaveGame {
   void ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,
                        double creditsBalance) override;
 
-  // Test set-up: a returning player's statistics.
-  void SetStatistics(StatisticsView view) { statistics = std::move(view); }
+  varnok::gamedb::GameDBContext& Context() { return *context; }
 
  private:
-  bool initialized = false;
-  StatisticsView statistics;
-  double credits = 0;
+  std::unique_ptr<varnok::gamedb::GameDBContext> context;
 };
 
 }  // namespace Tamsel::SaveGame

@@ -104,12 +104,38 @@ TEST(Boot, FailedOrEmptyEnvironmentListIsRetriedWithFeedbackBeforeRegistering) {
   EXPECT_EQ(f.log.Count("[WRN] [BootContext] Cannot register the device yet (environment list request failed: timeout); retrying in 2 s."), 1);
   EXPECT_EQ(f.log.Count("Pushed screen NoConnectionScreen"), 1);
 
+  // The boot scene's menu layer, before the switch to the tower replaces it.
+  ASSERT_TRUE(f.host.RunUntil([&] { return !f.userService->registrations.empty(); }, 30));
+  EXPECT_TRUE(f.services.menu->GetCurrentScreenId().empty()) << "the feedback screen closes again";
   ASSERT_TRUE(f.host.RunUntil([] { return Lifecycle::Instance()->State() == LifecycleState::Tower; }, 30));
   EXPECT_EQ(f.log.Count("(the server offered no environment); retrying in 4 s."), 1);
   EXPECT_EQ(f.environments->requests, 3);
   ASSERT_EQ(f.userService->registrations.size(), 1u);
   EXPECT_TRUE(f.userService->registrations[0].ends_with("|A|staging"));
-  EXPECT_TRUE(f.services.menu->GetCurrentScreenId().empty()) << "the feedback screen closes again";
+}
+
+TEST(Boot, ADatabaseThatDoesNotOpenEndsTheRunWithoutAFirstStart) {
+  FlowFixture f;
+  f.saveGame->failingInitializations = 100;
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  ASSERT_TRUE(f.host.RunUntil([&] { return f.host.GetEngine().HasQuit(); }, 30));
+  EXPECT_EQ(f.saveGame->initializeCalls, BootContext::DatabaseOpenAttempts);
+  EXPECT_EQ(f.log.Count("[ERR] [BootContext] Database initialisation failed (attempt "), 3);
+  EXPECT_EQ(f.log.Count("Database initialisation failed (attempt 3 of 3): disk on fire"), 1);
+  EXPECT_EQ(f.services.fatalError, "The save game cannot be opened.");
+  EXPECT_TRUE(f.saveGame->transactions.empty()) << "no first-start step without the database";
+  EXPECT_TRUE(f.userService->registrations.empty());
+  EXPECT_EQ(f.environments->requests, 0);
+}
+
+TEST(Boot, ADatabaseThatOpensOnASecondAttemptBootsNormally) {
+  FlowFixture f;
+  f.saveGame->failingInitializations = 1;
+  ASSERT_TRUE(f.BootToTower());
+  EXPECT_EQ(f.saveGame->initializeCalls, 2);
+  EXPECT_EQ(f.log.Count("Database initialisation failed (attempt 1 of 3): disk on fire"), 1);
+  EXPECT_EQ(f.services.fatalError, std::nullopt);
+  EXPECT_EQ(f.saveGame->transactions, (std::vector<std::string>{"InitGame", "VarnokId", "SessionStart"}));
 }
 
 TEST(Boot, RetryDelaysGrowAndLevelOff) {

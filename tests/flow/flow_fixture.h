@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ namespace varnok::game::testing {
 class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
  public:
   engine::Future<> Initialize() override {
+    ++initializeCalls;
+    if (failingInitializations > 0) {
+      --failingInitializations;
+      engine::Promise<> failed;
+      failed.SetException(std::make_exception_ptr(std::runtime_error("disk on fire")));
+      return failed.GetFuture();
+    }
     initialized = true;
     return engine::CompletedFuture();
   }
@@ -45,6 +53,9 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   }
 
   bool initialized = false;
+  // The next this many Initialize calls fail.
+  int failingInitializations = 0;
+  int initializeCalls = 0;
   Tamsel::SaveGame::StatisticsView statistics;
   double credits = 0;
   std::vector<std::string> transactions;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "checked_command.h"
 #include "command.h"
 #include "dump_command.h"
+#include "log_command.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ void printUsage(std::span<const Command> commands, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::array commands{varnok::tools::DumpCommand()};
+  const std::array commands{varnok::tools::DumpCommand(), varnok::tools::CheckedCommand(),
+                            varnok::tools::LogCommand()};
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
     printUsage(commands, args.empty() ? std::cerr : std::cout);

@@ -1,0 +1,64 @@
+#include "checked_command.h"
+
+#include "engine/linux/linux_file_system.h"
+#include "gamedb/game_db_exception.h"
+#include "gamedb/hashed_file_util.h"
+#include "serialization/serialization_exception.h"
+#include "serialization/serializer.h"
+
+namespace varnok::tools {
+namespace {
+
+void printCopy(char letter, const std::filesystem::path& path, const gamedb::CopyCheck& check,
+               std::ostream& out) {
+  out << "copy " << letter << " (" << path.string() << "): " << gamedb::CopyStateText(check.state);
+  if (check.state == gamedb::CopyState::Valid)
+    out << ", " << check.payload.size() << "-byte payload";
+  if (!check.error.empty()) out << " (" << check.error << ")";
+  out << "\n";
+}
+
+int runChecked(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) {
+    err << "varnok-save checked: needs a directory and a name, e.g. checked DIR Towers_v6\n";
+    return ExitUsage;
+  }
+  engine::LinuxFileSystem files;
+  const gamedb::HashedFileUtil util(files, args[0]);
+  const auto pathA = util.PathOfCopyA(args[1]);
+  const auto pathB = util.PathOfCopyB(args[1]);
+  const gamedb::CopyCheck a = util.Check(pathA);
+  const gamedb::CopyCheck b = util.Check(pathB);
+  printCopy('A', pathA, a, out);
+  printCopy('B', pathB, b, out);
+
+  // The same choice as the game's: A when it is valid, else B.
+  const gamedb::CopyCheck* used = a.state == gamedb::CopyState::Valid   ? &a
+                                  : b.state == gamedb::CopyState::Valid ? &b
+                                                                        : nullptr;
+  if (used == nullptr) {
+    err << "varnok-save checked: no valid copy of " << args[1] << "\n";
+    return ExitFailed;
+  }
+  out << "loading copy " << (used == &a ? 'A' : 'B') << "\n";
+  try {
+    serialization::VKSerializedData tree;
+    out << serialization::Serializer::Debug(used->payload, tree);
+    return ExitOk;
+  } catch (const serialization::SerializationException& e) {
+    // The dump so far has gone to the log; say where it stopped.
+    err << "varnok-save checked: the payload does not read: " << e.what() << "\n";
+    return ExitFailed;
+  }
+}
+
+}  // namespace
+
+Command CheckedCommand() {
+  return {"checked", "DIR NAME",
+          "show which copy of the checked file DIR/NAME_A.dat, DIR/NAME_B.dat is valid and dump "
+          "its payload",
+          runChecked};
+}
+
+}  // namespace varnok::tools

@@ -1,0 +1,81 @@
+#include "log_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <sstream>
+
+#include "gamedb/game_db_helper.h"
+#include "gamedb/game_db_transaction.h"
+#include "gamedb/transaction_reader.h"
+
+namespace varnok::tools {
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss.fffffff UTC".
+std::string utcText(DateTime value) {
+  constexpr int64_t daysFromYearOneToUnixEpoch = 719'162;
+  int64_t days = value.ticks / TicksPerDay;
+  int64_t ticksOfDay = value.ticks % TicksPerDay;
+  if (ticksOfDay < 0) {
+    ticksOfDay += TicksPerDay;
+    --days;
+  }
+  const std::chrono::year_month_day date{std::chrono::sys_days{
+      std::chrono::days{static_cast<int>(days - daysFromYearOneToUnixEpoch)}}};
+  const int64_t seconds = ticksOfDay / TicksPerSecond;
+  char text[64];
+  std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02d:%02d:%02d.%07d UTC", int(date.year()),
+                unsigned(date.month()), unsigned(date.day()), int(seconds / 3600),
+                int(seconds / 60 % 60), int(seconds % 60), int(ticksOfDay % TicksPerSecond));
+  return text;
+}
+
+int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1 || args[0].starts_with("--")) {
+    err << "varnok-save log: expected exactly one FILE\n";
+    return ExitUsage;
+  }
+  FileBytes file = ReadFileBytes(args[0]);
+  if (!file.error.empty()) {
+    err << "varnok-save log: " << file.error << "\n";
+    return ExitFailed;
+  }
+
+  // The tool knows no game classes: every entry is shown through its base fields.
+  const gamedb::GameDBHelper noClasses;
+  gamedb::TransactionReader reader(
+      std::make_unique<std::istringstream>(std::string(file.bytes.begin(), file.bytes.end())),
+      noClasses, gamedb::TransactionReader::UnknownNames::ReadAsEmpty);
+  int entries = 0;
+  try {
+    while (reader.Next()) {
+      ++entries;
+      const gamedb::GameDBTransaction& transaction = *reader.Current();
+      out << "entry " << entries << " at byte " << reader.CurrentOffset() << " ("
+          << reader.CurrentSize() << " bytes)\n"
+          << "  transactionName: " << transaction.transactionName.value_or("(null)") << "\n"
+          << "  ts: " << utcText(transaction.ts) << "\n"
+          << "  condition: " << transaction.condition.DebugString() << "\n"
+          << "  hash: " << transaction.condition.Hash() << "\n";
+    }
+  } catch (const std::exception& e) {
+    const auto& failure = reader.Failure();
+    out << "read error in entry " << entries + 1 << " at byte "
+        << (failure ? failure->entryOffset : 0) << ": " << e.what() << "\n";
+    if (failure && failure->endsMidEntry) out << "  the file ends inside this entry\n";
+    out << entries << " intact entries before the error\n";
+    return ExitFailed;
+  }
+  out << entries << " entries\n";
+  return ExitOk;
+}
+
+}  // namespace
+
+Command LogCommand() {
+  return {"log", "FILE", "list the entries of the transaction log FILE and the first read error",
+          runLog};
+}
+
+}  // namespace varnok::tools

@@ -1,0 +1,11 @@
+// varnok-save log FILE: every entry of a transaction log with its transaction name, time stamp,
+// condition and hash, and where and why reading stops if an entry is damaged.
+#pragma once
+
+#include "command.h"
+
+namespace varnok::tools {
+
+Command LogCommand();
+
+}  // namespace varnok::tools

@@ -1,0 +1,168 @@
+#include "gamedb/file_game_db.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/category_logger.h"
+#include "gamedb/game_db_exception.h"
+#include "serialization/serializer.h"
+
+namespace varnok::gamedb {
+namespace {
+
+const VarnokGames::Logging::ILogger& log() {
+  static const auto logger = VarnokGames::Logging::LogFactory::GetLogger("GameDB");
+  return *logger;
+}
+
+// The class name without its namespaces.
+std::string_view shortName(const GameDBType& type) {
+  const std::string& full = type.TypeName();
+  const size_t colon = full.rfind(':');
+  return colon == std::string::npos ? std::string_view(full)
+                                    : std::string_view(full).substr(colon + 1);
+}
+
+}  // namespace
+
+FileGameDB::FileGameDB(HashedFileUtil files, std::string postfix, GameDBHelper& gameDBHelper)
+    : files(std::move(files)), postfix(std::move(postfix)), gameDBHelper(gameDBHelper) {}
+
+GameDBPartition& FileGameDB::GetPartition(const GameDBType& type) {
+  if (trackPartitionAccess && std::find(accessedPartitions.begin(), accessedPartitions.end(),
+                                        &type) == accessedPartitions.end()) {
+    accessedPartitions.push_back(&type);
+  }
+  if (CachedPartition* cached = findCached(type)) return *cached->partition;
+  return load(type);
+}
+
+GameDBPartition& FileGameDB::GetPartitionByName(std::string_view name) {
+  const GameDBType* type = gameDBHelper.GetPartitionType(name);
+  if (type == nullptr) {
+    throw GameDBException("No Partition is registered under the name " + std::string(name));
+  }
+  return GetPartition(*type);
+}
+
+void FileGameDB::Save(bool force) {
+  if (!force && isInTransaction) {
+    saveRequestDuringTransaction = true;
+    return;
+  }
+  std::map<const GameDBType*, GameDBVersion> written;
+  for (const CachedPartition& cached : partitionCache) {
+    files.SaveSecure(fileName(*cached.type),
+                     serialization::Serializer::Serialize(*cached.partition));
+    written.emplace(cached.type, cached.partition->v.Clone());
+  }
+  persistedVersionState = std::move(written);
+}
+
+void FileGameDB::StartTransactionMode() { isInTransaction = true; }
+
+void FileGameDB::StopTransactionMode() {
+  isInTransaction = false;
+  if (!saveRequestDuringTransaction) return;
+  saveRequestDuringTransaction = false;
+  // The transaction that ends here succeeded; a failed write must not be reported as its error.
+  // The partitions stay in memory, every file holds a complete copy, old or new, and the next
+  // save tries again.
+  try {
+    Save(false);
+  } catch (const std::exception& error) {
+    log().Error(std::string("Deferred save of Partitions failed: ") + error.what());
+  }
+}
+
+FileGameDBSnapshot FileGameDB::CreateSnapshot() const {
+  FileGameDBSnapshot snapshot;
+  for (const CachedPartition& cached : partitionCache) {
+    snapshot.emplace(cached.type, serialization::Serializer::Serialize(*cached.partition));
+  }
+  return snapshot;
+}
+
+void FileGameDB::RevertToSnapshot(const FileGameDBSnapshot& snapshot) {
+  for (CachedPartition& cached : partitionCache) {
+    const auto bytes = snapshot.find(cached.type);
+    if (bytes != snapshot.end()) cached.partition = read(*cached.type, bytes->second);
+  }
+}
+
+void FileGameDB::RevertToSnapshot(const PartitionData& serverData) {
+  std::vector<CachedPartition> restored;
+  for (const auto& [name, bytes] : serverData) {
+    const GameDBType* type = gameDBHelper.GetPartitionType(name);
+    if (type == nullptr) {
+      throw GameDBException("No Partition is registered under the name " + name);
+    }
+    restored.push_back({type, read(*type, bytes)});
+  }
+  partitionCache = std::move(restored);
+}
+
+void FileGameDB::StartPartitionAccessTracking() {
+  accessedPartitions.clear();
+  trackPartitionAccess = true;
+}
+
+std::vector<const GameDBType*> FileGameDB::StopPartitionAccessTracking() {
+  trackPartitionAccess = false;
+  return std::exchange(accessedPartitions, {});
+}
+
+VersionState FileGameDB::GetPersistedState() const {
+  VersionState state;
+  for (const auto& [type, version] : persistedVersionState) {
+    state.emplace(gameDBHelper.GetPartitionName(*type), version.Clone());
+  }
+  return state;
+}
+
+std::string FileGameDB::DebugString() const {
+  std::string text;
+  for (const CachedPartition& cached : partitionCache) {
+    const GameDBVersion& version = cached.partition->v;
+    text += "[";
+    text += shortName(*cached.type);
+    text +=
+        ":" + std::to_string(version.Version()) + ":" + version.UpdateToken().value_or("") + "]";
+  }
+  return text;
+}
+
+FileGameDB::CachedPartition* FileGameDB::findCached(const GameDBType& type) {
+  const auto found =
+      std::find_if(partitionCache.begin(), partitionCache.end(),
+                   [&](const CachedPartition& cached) { return cached.type == &type; });
+  return found == partitionCache.end() ? nullptr : &*found;
+}
+
+GameDBPartition& FileGameDB::load(const GameDBType& type) {
+  const std::string name = gameDBHelper.GetPartitionName(type);
+  std::unique_ptr<GameDBPartition> partition;
+  if (const auto payload = files.LoadSecure(name + "_" + postfix)) {
+    partition = read(type, *payload);
+    log().Info("Loaded Partition: " + name +
+               " with version: " + std::to_string(partition->v.Version()));
+  } else {
+    log().Info("Creating new Partition: " + name);
+    partition.reset(static_cast<GameDBPartition*>(type.Record().Create().release()));
+  }
+  persistedVersionState.insert_or_assign(&type, partition->v.Clone());
+  partitionCache.push_back({&type, std::move(partition)});
+  return *partitionCache.back().partition;
+}
+
+std::string FileGameDB::fileName(const GameDBType& type) {
+  return gameDBHelper.GetPartitionName(type) + "_" + postfix;
+}
+
+std::unique_ptr<GameDBPartition> FileGameDB::read(const GameDBType& type,
+                                                  std::span<const uint8_t> bytes) {
+  return serialization::Serializer::Deserialize<GameDBPartition>(type.Record(), bytes);
+}
+
+}  // namespace varnok::gamedb

@@ -1,0 +1,97 @@
+// The partition store: partitions loaded from their checked files on first use and held in
+// memory, written back on request, with writes deferred while a transaction is being applied,
+// in-memory snapshots for undoing, and tracking of which partitions a transaction touched.
+//
+// Partition P is stored under the checked-file name P + "_" + postfix (Towers_v6_A.dat, ...), its
+// payload the partition serialized as a root record.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamedb/game_db.h"
+#include "gamedb/game_db_helper.h"
+#include "gamedb/game_db_partition.h"
+#include "gamedb/game_db_type.h"
+#include "gamedb/game_db_version.h"
+#include "gamedb/hashed_file_util.h"
+
+namespace varnok::gamedb {
+
+// The serialized bytes of partitions, keyed by partition type.
+using FileGameDBSnapshot = std::map<const GameDBType*, std::vector<uint8_t>>;
+// The serialized bytes of partitions, keyed by registered partition name (a server's copy).
+using PartitionData = std::map<std::string, std::vector<uint8_t>, std::less<>>;
+
+// Used from the main thread only; it has no locks.
+class FileGameDB final : public IGameDB {
+ public:
+  FileGameDB(HashedFileUtil files, std::string postfix, GameDBHelper& gameDBHelper);
+
+  // Loads the partition from copy A, else copy B, else creates it empty (version 0). An error
+  // while reading a valid-looking payload passes to the caller; copy B is not tried then. A copy
+  // that cannot be read, with no valid one beside it, is a GameDBException.
+  GameDBPartition& GetPartition(const GameDBType& type) override;
+  // A name that is not registered is a GameDBException.
+  GameDBPartition& GetPartitionByName(std::string_view name) override;
+
+  // Writes every loaded partition, in the order they were first loaded. With force false in
+  // transaction mode nothing is written, the request is remembered for StopTransactionMode. A
+  // failure stops the walk and leaves the persisted state as it was.
+  void Save(bool force);
+
+  // While on, Save(false) is deferred; stopping runs a deferred save at once. A failure of that
+  // save is logged, not thrown: the files keep their previous content until the next save.
+  void StartTransactionMode();
+  void StopTransactionMode();
+
+  // Every loaded partition, serialized.
+  FileGameDBSnapshot CreateSnapshot() const;
+  // Replaces each loaded partition that the snapshot holds with a fresh copy read from it;
+  // partitions loaded after the snapshot was taken keep their content. References to replaced
+  // partitions dangle afterwards: fetch partitions again.
+  void RevertToSnapshot(const FileGameDBSnapshot& snapshot);
+  // Replaces all loaded partitions with those given; the persisted state is not changed, the
+  // caller saves right after. On a bad entry nothing is replaced.
+  void RevertToSnapshot(const PartitionData& serverData);
+
+  // Records every partition fetched until stopped; stopping returns them in the order of their
+  // first fetch and forgets them.
+  void StartPartitionAccessTracking();
+  std::vector<const GameDBType*> StopPartitionAccessTracking();
+
+  // Partition name to the version last loaded from or written to the files.
+  VersionState GetPersistedState() const;
+  // "[" + class name + ":" + version + ":" + token + "]" per loaded partition.
+  std::string DebugString() const;
+
+ private:
+  struct CachedPartition {
+    const GameDBType* type;
+    std::unique_ptr<GameDBPartition> partition;
+  };
+
+  CachedPartition* findCached(const GameDBType& type);
+  GameDBPartition& load(const GameDBType& type);
+  std::string fileName(const GameDBType& type);
+  static std::unique_ptr<GameDBPartition> read(const GameDBType& type,
+                                               std::span<const uint8_t> bytes);
+
+  std::vector<CachedPartition> partitionCache;  // in the order of first load
+  std::map<const GameDBType*, GameDBVersion> persistedVersionState;
+  HashedFileUtil files;
+  std::string postfix;
+  GameDBHelper& gameDBHelper;
+  std::vector<const GameDBType*> accessedPartitions;
+  bool trackPartitionAccess = false;
+  bool isInTransaction = false;
+  bool saveRequestDuringTransaction = false;
+};
+
+}  // namespace varnok::gamedb

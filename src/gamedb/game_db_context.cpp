@@ -1,0 +1,389 @@
+#include "gamedb/game_db_context.h"
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "core/time_manager.h"
+#include "engine/async/delay.h"
+#include "engine/async/main_executor.h"
+#include "engine/core/exception_text.h"
+#include "engine/platform/crypto.h"
+#include "gamedb/transaction_context.h"
+#include "util/base64.h"
+
+namespace varnok::gamedb {
+namespace {
+
+std::string joinNames(GameDBHelper& helper, const std::vector<const GameDBType*>& types) {
+  std::string text;
+  for (const GameDBType* type : types) {
+    if (!text.empty()) text += ",";
+    text += helper.GetPartitionName(*type);
+  }
+  return text;
+}
+
+bool contains(const std::vector<const GameDBType*>& types, const GameDBType* type) {
+  for (const GameDBType* candidate : types) {
+    if (candidate == type) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const VarnokGames::Logging::Logger GameDBContext::log("GameDB");
+
+std::string_view OperationModeName(OperationMode mode) {
+  switch (mode) {
+    case OperationMode::NotInitialized:
+      return "NotInitialized";
+    case OperationMode::Initialized:
+      return "Initialized";
+    case OperationMode::Recovery:
+      return "Recovery";
+  }
+  return "NotInitialized";
+}
+
+GameDBContext::GameDBContext(engine::FileSystem& files, std::filesystem::path directory)
+    : files(files), directory(std::move(directory)) {}
+
+GameDBContext::~GameDBContext() { stopLoops(); }
+
+void GameDBContext::requireInitialized() const {
+  if (mode != OperationMode::Initialized) {
+    throw GameDBException("GameDBContext is not initialized. Current mode is: " +
+                          std::string(OperationModeName(mode)));
+  }
+}
+
+engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
+  if (mode == OperationMode::Initialized) co_return;
+  if (mode == OperationMode::Recovery) {
+    throw GameDBException("Cannot initialize while in " + std::string(OperationModeName(mode)) +
+                          " mode.");
+  }
+  try {
+    log.Info("Registering Partitions and Transactions...");
+    gameDBHelper.RegisterAssembly(types);
+    log.Info("Loading DB from Storage...");
+    db = std::make_unique<FileGameDB>(HashedFileUtil(files, directory),
+                                      std::string(PartitionPostfix), gameDBHelper);
+    transactionManager =
+        std::make_unique<TransactionManager>(directory, std::string(LogBaseName), gameDBHelper);
+    co_await transactionManager->Initialize();
+    co_await replayPendingTransactions();
+  } catch (...) {
+    db.reset();
+    transactionManager.reset();
+    throw;
+  }
+  cancellationToken.emplace();
+  engine::Spawn(autosaveLoop(cancellationToken->Token()), "GameDB autosave");
+  engine::Spawn(mergeCloserLoop(cancellationToken->Token()), "GameDB merge closer");
+  engine::Spawn(statisticsLoop(cancellationToken->Token()), "GameDB statistics");
+  mode = OperationMode::Initialized;
+}
+
+engine::Task<> GameDBContext::replayPendingTransactions() {
+  log.Info("Checking for unapplied transactions...");
+  db->StartTransactionMode();
+  const ClientTransactionContext ctx;
+  std::optional<std::string> lastAppliedHash;
+  int applied = 0;
+  bool failed = false;
+  TransactionReader reader = co_await transactionManager->GetReader();
+  try {
+    while (reader.Next()) {
+      GameDBTransaction& transaction = *reader.Current();
+      const ComparisonResult result = transaction.condition.MatchesDB(*db);
+      if (result == ComparisonResult::Outdated) continue;
+      if (result != ComparisonResult::Match) {
+        log.Error("Cannot apply Transaction because of Version Conflict: " +
+                  std::string(ComparisonResultName(result)));
+        log.Error("Transaction expected: " + transaction.condition.DebugString());
+        log.Error("DB is: " + db->DebugString());
+        failed = true;
+        break;
+      }
+      // An entry that no longer applies is treated like a conflict: the state goes back to
+      // before it, and it and everything after it are dropped below, so that one bad entry
+      // cannot keep the database from opening.
+      const FileGameDBSnapshot before = db->CreateSnapshot();
+      try {
+        transaction.Apply(ctx, *db);
+        transaction.condition.ApplyPostCondition(*db);
+      } catch (const std::exception& error) {
+        db->RevertToSnapshot(before);
+        log.Error("Cannot apply Transaction " + transaction.transactionName.value_or("") + ": " +
+                  error.what());
+        failed = true;
+        break;
+      }
+      lastAppliedHash = transaction.condition.Hash();
+      ++applied;
+    }
+  } catch (...) {
+    transactionManager->ReleaseReader(reader);
+    db->StopTransactionMode();
+    throw;
+  }
+  db->StopTransactionMode();
+  log.Info("Applied " + std::to_string(applied) + " pending transactions.");
+  transactionManager->ReleaseReader(reader);
+  if (failed) {
+    log.Warn("Cleaning up transactions because of error.");
+    const int before = transactionManager->TransactionCount();
+    co_await transactionManager->DeleteTransactionsAfter(lastAppliedHash);
+    log.Warn("Deleted " + std::to_string(before - transactionManager->TransactionCount()) +
+             " transactions.");
+  }
+}
+
+void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transaction) {
+  requireInitialized();
+  transaction->ts = game::TimeManager::UtcNow();
+  const auto started = std::chrono::steady_clock::now();
+  const ClientTransactionContext ctx;
+
+  if (!tryMerge(transaction, ctx)) {
+    const bool canMerge = transaction->CanMerge();
+    db->StartTransactionMode();
+    FileGameDBSnapshot snapshot;
+    try {
+      // Preparing loads the needed partitions, so the snapshot holds all of them.
+      prepareCondition(*transaction, ctx);
+      snapshot = db->CreateSnapshot();
+      applyPrepared(*transaction, ctx);
+      // A transaction the log refuses must not stay applied: replay could never repeat it.
+      if (!canMerge) transactionManager->WriteTransaction(*transaction);
+    } catch (...) {
+      if (!snapshot.empty()) db->RevertToSnapshot(snapshot);
+      db->StopTransactionMode();
+      throw;
+    }
+    if (canMerge) {
+      const double at = now();
+      mergeWindow = MergeWindow{transaction, std::move(snapshot), at, at, 1};
+    } else {
+      db->StopTransactionMode();
+    }
+  }
+
+  ++transactionCount;
+  transactionTimeMicros += std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count();
+}
+
+bool GameDBContext::tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
+                             const ITransactionContext& ctx) {
+  if (!mergeWindow) return false;
+  const bool sameClass =
+      &mergeWindow->transaction->GetRecordType() == &transaction->GetRecordType();
+  if (!sameClass || !transaction->MergeWith(*mergeWindow->transaction)) {
+    closeMergeWindow();
+    return false;
+  }
+  // The merged transaction replaces the open one on the state from before the window; if it
+  // fails, the window goes on as it was.
+  const FileGameDBSnapshot current = db->CreateSnapshot();
+  try {
+    db->RevertToSnapshot(mergeWindow->snapshot);
+    prepareCondition(*transaction, ctx);
+    applyPrepared(*transaction, ctx);
+  } catch (...) {
+    db->RevertToSnapshot(current);
+    throw;
+  }
+  mergeWindow->transaction = transaction;
+  mergeWindow->lastTS = now();
+  ++mergeWindow->mergedCounter;
+  return true;
+}
+
+void GameDBContext::prepareCondition(GameDBTransaction& transaction,
+                                     const ITransactionContext& ctx) {
+  // A transaction handed in again after a failed apply starts from an empty condition.
+  transaction.condition = TransactionCondition();
+  for (const GameDBType* type : transaction.NeededPartitions(ctx)) {
+    const std::string name = gameDBHelper.GetPartitionName(*type);
+    transaction.condition.AddCondition(name, db->GetPartitionByName(name).v.Clone(),
+                                       newUpdateToken());
+  }
+}
+
+void GameDBContext::applyPrepared(const GameDBTransaction& transaction,
+                                  const ITransactionContext& ctx) {
+  const std::vector<const GameDBType*> needed = transaction.NeededPartitions(ctx);
+  db->StartPartitionAccessTracking();
+  try {
+    transaction.Apply(ctx, *db);
+  } catch (...) {
+    db->StopPartitionAccessTracking();
+    throw;
+  }
+  const std::vector<const GameDBType*> accessed = db->StopPartitionAccessTracking();
+  for (const GameDBType* type : accessed) {
+    if (contains(needed, type)) continue;
+    log.Error("Access to unexpected Partition in Transaction " +
+              gameDBHelper.GetTransactionName(transaction) + ":");
+    log.Error("Accessed: [" + joinNames(gameDBHelper, accessed) + "]");
+    log.Error("Expected: [" + joinNames(gameDBHelper, needed) + "]");
+    break;
+  }
+  transaction.condition.ApplyPostCondition(*db);
+}
+
+void GameDBContext::closeMergeWindow() {
+  if (!mergeWindow) return;
+  MergeWindow window = std::move(*mergeWindow);
+  mergeWindow.reset();
+  try {
+    transactionManager->WriteTransaction(*window.transaction);
+  } catch (const std::exception& error) {
+    // Not logged means not applied: the state goes back to before the window.
+    db->RevertToSnapshot(window.snapshot);
+    log.Error("Dropped merged Transaction " + gameDBHelper.GetTransactionName(*window.transaction) +
+              ": " + error.what());
+  }
+  db->StopTransactionMode();
+}
+
+std::vector<std::string> GameDBContext::PartitionNames() const {
+  return gameDBHelper.GetPartitionNames();
+}
+
+int GameDBContext::QueuedTransactions() const {
+  return transactionManager ? transactionManager->TransactionCount() : 0;
+}
+
+VersionState GameDBContext::PersistedState() const {
+  return db ? db->GetPersistedState() : VersionState();
+}
+
+engine::Task<std::vector<std::shared_ptr<GameDBTransaction>>>
+GameDBContext::GetPendingTransactions(int count) {
+  requireInitialized();
+  std::vector<std::shared_ptr<GameDBTransaction>> pending;
+  TransactionReader reader = co_await transactionManager->GetReader();
+  try {
+    while (static_cast<int>(pending.size()) < count && reader.Next()) {
+      pending.push_back(reader.Current());
+    }
+  } catch (...) {
+    transactionManager->ReleaseReader(reader);
+    throw;
+  }
+  transactionManager->ReleaseReader(reader);
+  co_return pending;
+}
+
+engine::Task<> GameDBContext::DeleteAppliedTransactions(std::string hash) {
+  requireInitialized();
+  co_await transactionManager->DeleteTransactionsTill(hash);
+}
+
+void GameDBContext::RestorePartitions(const PartitionData& data) {
+  requireInitialized();
+  log.Info("Switching to recovery mode...");
+  stopLoops();
+  mergeWindow.reset();
+  mode = OperationMode::Recovery;
+  log.Info("Switched to recovery Mode.");
+  // The server's partitions are read and stored before the log goes: data that cannot be read
+  // leaves the files and the log as they were, for the next start to pick up.
+  log.Info("Restoring Partitions...");
+  db->RevertToSnapshot(data);
+  db->Save(true);
+  log.Info("Purging pending transactions...");
+  transactionManager->PurgeTransactions();
+  log.Info("DB state is: " + db->DebugString());
+  log.Info("Successfully restored partitions.");
+}
+
+void GameDBContext::StopContext() {
+  stopLoops();
+  mergeWindow.reset();
+  db.reset();
+  transactionManager.reset();
+  mode = OperationMode::NotInitialized;
+}
+
+void GameDBContext::stopLoops() {
+  if (cancellationToken) cancellationToken->Cancel();
+  cancellationToken.reset();
+}
+
+engine::Task<> GameDBContext::autosaveLoop(engine::CancellationToken token) {
+  try {
+    for (;;) {
+      co_await engine::Delay(AutosavePeriodSeconds, token);
+      autosave();
+    }
+  } catch (const engine::OperationCanceled&) {
+    log.Warn("Cancelation requested!");
+  }
+}
+
+engine::Task<> GameDBContext::mergeCloserLoop(engine::CancellationToken token) {
+  try {
+    for (;;) {
+      co_await engine::Delay(MergeCheckPeriodSeconds, token);
+      closeExpiredMergeWindow();
+    }
+  } catch (const engine::OperationCanceled&) {
+    log.Warn("Cancelation requested!");
+  }
+}
+
+engine::Task<> GameDBContext::statisticsLoop(engine::CancellationToken token) {
+  try {
+    for (;;) {
+      co_await engine::Delay(StatisticsPeriodSeconds, token);
+      logStatistics();
+    }
+  } catch (const engine::OperationCanceled&) {
+    log.Warn("Cancelation requested!");
+  }
+}
+
+void GameDBContext::autosave() {
+  if (transactionManager->HasQueuedWriteTransactions()) {
+    log.Warn("Delaying Autosave of Partitions due to Queued Transaction Writes: " +
+             std::to_string(transactionManager->WriteTransactionQueueCounter()));
+    return;
+  }
+  // A failed write keeps the previous files; the next round tries again.
+  try {
+    db->Save(false);
+  } catch (const std::exception& error) {
+    log.Error(std::string("Autosave failed: ") + error.what());
+  }
+}
+
+void GameDBContext::closeExpiredMergeWindow() {
+  if (!mergeWindow) return;
+  const double at = now();
+  if (at - mergeWindow->lastTS > MergeIdleSeconds || at - mergeWindow->firstTS > MergeTotalSeconds) {
+    closeMergeWindow();
+  }
+}
+
+void GameDBContext::logStatistics() {
+  if (transactionCount <= 0) return;
+  log.Info("Processed " + std::to_string(transactionCount) + " Transactions in " +
+           std::to_string(transactionTimeMicros / 1000) + " ms. (5 sec frame)");
+  transactionCount = 0;
+  transactionTimeMicros = 0;
+}
+
+std::string GameDBContext::newUpdateToken() {
+  return EncodeBase64(engine::RandomBytes(UpdateTokenBytes));
+}
+
+double GameDBContext::now() { return engine::MainExecutor::Current().Now(); }
+
+}  // namespace varnok::gamedb

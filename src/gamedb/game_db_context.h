@@ -1,0 +1,143 @@
+// The save-game database for the rest of the game: it registers the partition and transaction
+// classes, opens the partition store and the transaction log, replays what the partition files
+// lack, and then accepts transactions one at a time: it pins the versions of the partitions each
+// needs, applies it, logs it, and lets consecutive mergeable transactions collapse into one log
+// entry. Background loops save the partitions, close merge windows and log throughput.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/category_logger.h"
+#include "engine/async/cancellation.h"
+#include "engine/async/task.h"
+#include "engine/platform/file_system.h"
+#include "gamedb/file_game_db.h"
+#include "gamedb/game_db_exception.h"
+#include "gamedb/game_db_helper.h"
+#include "gamedb/game_db_transaction.h"
+#include "gamedb/game_db_type.h"
+#include "gamedb/game_db_version.h"
+#include "gamedb/transaction_manager.h"
+
+namespace varnok::gamedb {
+
+enum class OperationMode : int32_t { NotInitialized = 0, Initialized = 1, Recovery = 2 };
+
+// "NotInitialized", "Initialized", "Recovery", as messages show the mode.
+std::string_view OperationModeName(OperationMode mode);
+
+// Runs on the main thread only; the log's appends are its one piece of work on another thread.
+class GameDBContext {
+ public:
+  static constexpr std::string_view PartitionPostfix = "v6";
+  static constexpr std::string_view LogBaseName = "transaction_v6";
+  // Loaded partitions are written at most this often, and only outside transaction mode.
+  static constexpr double AutosavePeriodSeconds = 10.0;
+  static constexpr double MergeCheckPeriodSeconds = 0.5;
+  // A merge window closes after this long without a new transaction...
+  static constexpr double MergeIdleSeconds = 2.0;
+  // ...or this long after it opened, so a steady stream of merges still reaches the log.
+  static constexpr double MergeTotalSeconds = 5.0;
+  static constexpr double StatisticsPeriodSeconds = 5.0;
+  // 6 random bytes: 8 Base64 characters.
+  static constexpr size_t UpdateTokenBytes = 6;
+
+  // The partition files and the log live directly in `directory`.
+  GameDBContext(engine::FileSystem& files, std::filesystem::path directory);
+  ~GameDBContext();
+  GameDBContext(const GameDBContext&) = delete;
+  GameDBContext& operator=(const GameDBContext&) = delete;
+
+  // Registers `types`, opens the store and the log and replays the entries the partition files
+  // lack; then starts the background loops. Does nothing once initialized; refused in recovery
+  // mode. A failure (a registration error, a log that cannot be read) passes to the caller and
+  // leaves the context not initialized.
+  engine::Task<> Initialize(std::vector<const GameDBType*> types);
+
+  OperationMode Mode() const { return mode; }
+  bool IsInitialized() const { return mode == OperationMode::Initialized; }
+
+  // The partition of type T; refused unless initialized. Fetch it again after every
+  // transaction rather than keep the reference.
+  template <class T>
+  T& Get() {
+    requireInitialized();
+    return db->Get<T>();
+  }
+
+  // Stamps, prepares, applies and logs the transaction; returns once it is applied in memory
+  // (the log write completes in the background). The context keeps the object: do not change it
+  // afterwards. When Apply raises, the partitions are reverted to their state before the call,
+  // nothing is logged and the error passes on.
+  void ApplyTransaction(std::shared_ptr<GameDBTransaction> transaction);
+
+  std::vector<std::string> PartitionNames() const;
+  // Entries in the log.
+  int QueuedTransactions() const;
+  // Partition name to version as last written to or loaded from the files.
+  VersionState PersistedState() const;
+
+  // The first `count` log entries, oldest first.
+  engine::Task<std::vector<std::shared_ptr<GameDBTransaction>>> GetPendingTransactions(int count);
+  // Removes the log entries up to and including the one with this condition hash.
+  engine::Task<> DeleteAppliedTransactions(std::string hash);
+
+  // Replaces the local state with the server's (partition name to serialized partition), stores
+  // it, empties the log and switches to recovery mode, in which the context refuses all use until
+  // it is stopped and initialized again. Data that cannot be read raises; the files and the log
+  // then stay as they were.
+  void RestorePartitions(const PartitionData& data);
+
+  // Stops the loops and drops an open merge window and the store, without saving.
+  void StopContext();
+
+ private:
+  // A mergeable transaction kept open, with the state from before it opened.
+  struct MergeWindow {
+    std::shared_ptr<GameDBTransaction> transaction;
+    FileGameDBSnapshot snapshot;
+    double firstTS = 0;  // engine clock seconds
+    double lastTS = 0;
+    int mergedCounter = 0;
+  };
+
+  void requireInitialized() const;
+  engine::Task<> replayPendingTransactions();
+  bool tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
+                const ITransactionContext& ctx);
+  void prepareCondition(GameDBTransaction& transaction, const ITransactionContext& ctx);
+  void applyPrepared(const GameDBTransaction& transaction, const ITransactionContext& ctx);
+  void closeMergeWindow();
+  void stopLoops();
+
+  engine::Task<> autosaveLoop(engine::CancellationToken token);
+  engine::Task<> mergeCloserLoop(engine::CancellationToken token);
+  engine::Task<> statisticsLoop(engine::CancellationToken token);
+  void autosave();
+  void closeExpiredMergeWindow();
+  void logStatistics();
+
+  static std::string newUpdateToken();
+  static double now();
+
+  static const VarnokGames::Logging::Logger log;
+
+  engine::FileSystem& files;
+  std::filesystem::path directory;
+  GameDBHelper gameDBHelper;
+  std::unique_ptr<FileGameDB> db;
+  std::unique_ptr<TransactionManager> transactionManager;
+  OperationMode mode = OperationMode::NotInitialized;
+  std::optional<engine::CancellationSource> cancellationToken;
+  int32_t transactionCount = 0;
+  int64_t transactionTimeMicros = 0;
+  std::optional<MergeWindow> mergeWindow;
+};
+
+}  // namespace varnok::gamedb

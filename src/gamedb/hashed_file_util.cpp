@@ -1,0 +1,132 @@
+#include "gamedb/hashed_file_util.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/platform/crypto.h"
+#include "gamedb/game_db_exception.h"
+
+namespace varnok::gamedb {
+namespace {
+
+constexpr size_t lengthSize = 4;
+constexpr size_t digestSize = std::tuple_size_v<engine::Md5Digest>;
+
+void putInt32(std::vector<uint8_t>& out, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
+}
+
+int32_t getInt32(std::span<const uint8_t> bytes) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < lengthSize; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  return static_cast<int32_t>(bits);
+}
+
+}  // namespace
+
+std::string_view CopyStateText(CopyState state) {
+  switch (state) {
+    case CopyState::Valid:
+      return "valid";
+    case CopyState::Missing:
+      return "missing";
+    case CopyState::Unreadable:
+      return "cannot be read";
+    case CopyState::NoLength:
+      return "too short for its length field";
+    case CopyState::NegativeLength:
+      return "negative length field";
+    case CopyState::PayloadTruncated:
+      return "shorter than its length field says";
+    case CopyState::DigestTruncated:
+      return "digest cut off";
+    case CopyState::DigestMismatch:
+      return "digest does not match the payload";
+  }
+  return "unknown";
+}
+
+HashedFileUtil::HashedFileUtil(engine::FileSystem& files, std::filesystem::path directory)
+    : files(files), directory(std::move(directory)) {}
+
+void HashedFileUtil::SaveSecure(std::string_view name, std::span<const uint8_t> payload) const {
+  const std::vector<uint8_t> copy = Encode(payload);
+  files.WriteAtomic(PathOfCopyA(name), copy);
+  files.WriteAtomic(PathOfCopyB(name), copy);
+}
+
+std::optional<std::vector<uint8_t>> HashedFileUtil::LoadSecure(std::string_view name) const {
+  CopyCheck a = Check(PathOfCopyA(name));
+  if (a.state == CopyState::Valid) return std::move(a.payload);
+  CopyCheck b = Check(PathOfCopyB(name));
+  if (b.state == CopyState::Valid) return std::move(b.payload);
+  for (const CopyCheck* copy : {&a, &b}) {
+    if (copy->state == CopyState::Unreadable) {
+      throw GameDBException("Cannot read the checked file " + std::string(name) + ": " +
+                            copy->error);
+    }
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path HashedFileUtil::PathOfCopyA(std::string_view name) const {
+  return directory / (std::string(name) + "_A.dat");
+}
+
+std::filesystem::path HashedFileUtil::PathOfCopyB(std::string_view name) const {
+  return directory / (std::string(name) + "_B.dat");
+}
+
+void HashedFileUtil::Save(const std::filesystem::path& file,
+                          std::span<const uint8_t> payload) const {
+  files.WriteAtomic(file, Encode(payload));
+}
+
+std::optional<std::vector<uint8_t>> HashedFileUtil::Load(const std::filesystem::path& file) const {
+  CopyCheck copy = Check(file);
+  if (copy.state != CopyState::Valid) return std::nullopt;
+  return std::move(copy.payload);
+}
+
+CopyCheck HashedFileUtil::Check(const std::filesystem::path& file) const {
+  if (!files.Exists(file)) return {CopyState::Missing, {}, {}};
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = files.ReadAll(file);
+  } catch (const engine::FileSystemError& e) {
+    return {CopyState::Unreadable, {}, e.what()};
+  }
+  return Decode(bytes);
+}
+
+std::vector<uint8_t> HashedFileUtil::Encode(std::span<const uint8_t> payload) {
+  if (payload.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw GameDBException("A checked file holds at most 2147483647 bytes, not " +
+                          std::to_string(payload.size()));
+  }
+  std::vector<uint8_t> out;
+  out.reserve(lengthSize + payload.size() + digestSize);
+  putInt32(out, static_cast<int32_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+  const engine::Md5Digest digest = engine::Md5(payload);
+  out.insert(out.end(), digest.begin(), digest.end());
+  return out;
+}
+
+CopyCheck HashedFileUtil::Decode(std::span<const uint8_t> file) {
+  if (file.size() < lengthSize) return {CopyState::NoLength, {}, {}};
+  const int32_t length = getInt32(file);
+  if (length < 0) return {CopyState::NegativeLength, {}, {}};
+  const size_t n = static_cast<size_t>(length);
+  if (file.size() - lengthSize < n) return {CopyState::PayloadTruncated, {}, {}};
+  if (file.size() - lengthSize - n < digestSize) return {CopyState::DigestTruncated, {}, {}};
+  const auto payload = file.subspan(lengthSize, n);
+  const engine::Md5Digest digest = engine::Md5(payload);
+  if (!std::equal(digest.begin(), digest.end(), file.begin() + lengthSize + n)) {
+    return {CopyState::DigestMismatch, {}, {}};
+  }
+  return {CopyState::Valid, {payload.begin(), payload.end()}, {}};
+}
+
+}  // namespace varnok::gamedb

@@ -1,0 +1,293 @@
+#include "gamedb/transaction_manager.h"
+
+#include <chrono>
+#include <exception>
+#include <fstream>
+
+#include "engine/async/delay.h"
+#include "engine/async/worker.h"
+#include "gamedb/game_db_exception.h"
+#include "gamedb/game_db_transaction.h"
+#include "gamedb/log_file.h"
+#include "gamedb/transaction_writer.h"
+
+namespace varnok::gamedb {
+namespace {
+
+namespace fs = std::filesystem;
+using Stopwatch = std::chrono::steady_clock;
+
+// A long removal lets the game run: after every group of entries it checks how long it has been
+// working and pauses once that exceeds the budget.
+constexpr int deletionGroupSize = 51;
+constexpr auto deletionWorkBudget = std::chrono::milliseconds(50);
+constexpr double deletionPauseSeconds = 0.010;
+
+// Releases a turn however the operation that holds it ends.
+class HeldTurn {
+ public:
+  explicit HeldTurn(AccessManager& accessManager) : accessManager(accessManager) {}
+  ~HeldTurn() { accessManager.ReleaseAccess(); }
+  HeldTurn(const HeldTurn&) = delete;
+  HeldTurn& operator=(const HeldTurn&) = delete;
+
+ private:
+  AccessManager& accessManager;
+};
+
+std::vector<uint8_t> readWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (!in ||
+      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    throw GameDBException("Cannot read the transaction log \"" + file.string() + "\".");
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TransactionManager::TransactionManager(fs::path directory, std::string baseFileName,
+                                       const GameDBHelper& gameDBHelper)
+    : shared(std::make_shared<Shared>(
+          SecureFileModification(directory / (baseFileName + ".dat"),
+                                 directory / (baseFileName + "_mod.dat"),
+                                 directory / (baseFileName + "_mod_marker.dat")),
+          gameDBHelper)),
+      directory(std::move(directory)),
+      baseFileName(std::move(baseFileName)),
+      log(shared->log) {}
+
+engine::Task<> TransactionManager::Initialize() {
+  if (initialized) co_return;
+  log.Info("Initializing TransactionManager...");
+  if (shared->modification.RecoverPendingModification()) {
+    log.Warn("Recovered pending modifications.");
+  }
+  int32_t count = 0;
+  TransactionReader reader = TransactionReader::Open(OriginalFile(), shared->helper);
+  try {
+    while (reader.Next()) ++count;
+  } catch (const std::exception&) {
+    if (!reader.Failure()) throw;
+    repair(*reader.Failure(), count);
+  }
+  shared->transactionCount = count;
+  log.Info("Initialized with " + std::to_string(count) + " transactions.");
+  initialized = true;
+}
+
+void TransactionManager::repair(const TransactionReadFailure& failure, int32_t intactEntries) {
+  const std::vector<uint8_t> bytes = readWholeFile(OriginalFile());
+  const auto intact = std::span(bytes).first(failure.entryOffset);
+  const auto rest = std::span(bytes).subspan(failure.entryOffset);
+  const SecureFileModification& modification = shared->modification;
+  fs::path damagedFile;
+  try {
+    modification.BeginModification();
+    WriteWholeFile(WorkingFile(), intact);
+    if (!failure.endsMidEntry) {
+      damagedFile = freeDamagedFile();
+      WriteWholeFile(damagedFile, rest);
+    }
+    modification.EndModification();
+  } catch (...) {
+    modification.RecoverPendingModification();
+    throw;
+  }
+  const std::string kept = std::to_string(intactEntries) + " complete transactions";
+  if (failure.endsMidEntry) {
+    log.Warn("Dropped an incomplete entry of " + std::to_string(rest.size()) +
+             " bytes at the end of the transaction log after " + kept + ": " + failure.message);
+  } else {
+    log.Error("The transaction log is damaged after " + kept + ": " + failure.message +
+              ". Moved the remaining " + std::to_string(rest.size()) + " bytes to " +
+              damagedFile.filename().string() + ".");
+  }
+}
+
+fs::path TransactionManager::freeDamagedFile() const {
+  for (int n = 1;; ++n) {
+    fs::path candidate = directory / (baseFileName + "_damaged_" + std::to_string(n) + ".dat");
+    if (!FileExists(candidate)) return candidate;
+  }
+}
+
+void TransactionManager::WriteTransaction(GameDBTransaction& transaction) {
+  auto entry = std::make_shared<const std::vector<uint8_t>>(
+      TransactionWriter::EncodeEntry(transaction, shared->helper));
+  const uint64_t generation = shared->generation;
+  std::shared_ptr<Shared> state = shared;
+  state->accessManager.GetAccess().Then([state, entry, generation] {
+    try {
+      engine::WorkerPool::Current().Enqueue(
+          [state, entry, generation] { state->append(*entry, generation); });
+    } catch (const std::exception& e) {
+      state->log.Error(std::string("Couldn't queue the transaction for the log: ") + e.what());
+      state->accessManager.ReleaseAccess();
+    }
+  });
+}
+
+void TransactionManager::Shared::append(std::span<const uint8_t> entry,
+                                        uint64_t requestedGeneration) {
+  {
+    std::lock_guard lock(fileMutex);
+    if (generation != requestedGeneration) {
+      log.Warn("Dropped a transaction queued before the transaction log was purged.");
+    } else {
+      try {
+        LogFileWriter file = LogFileWriter::OpenForAppend(modification.OriginalFile());
+        file.Write(entry);
+        file.Close();
+        ++transactionCount;
+      } catch (const std::exception& e) {
+        log.Error(std::string("Couldn't append the transaction to the log: ") + e.what());
+      }
+    }
+  }
+  accessManager.ReleaseAccess();
+}
+
+engine::Task<TransactionReader> TransactionManager::GetReader() { return getReader(shared); }
+
+engine::Task<TransactionReader> TransactionManager::getReader(std::shared_ptr<Shared> state) {
+  co_await state->accessManager.GetAccess();
+  try {
+    co_return TransactionReader::Open(state->modification.OriginalFile(), state->helper);
+  } catch (...) {
+    state->accessManager.ReleaseAccess();
+    throw;
+  }
+}
+
+void TransactionManager::ReleaseReader(TransactionReader& reader) {
+  reader.Close();
+  shared->accessManager.ReleaseAccess();
+}
+
+engine::Task<> TransactionManager::DeleteTransactionsTill(std::string hash) {
+  return deleteTill(shared, std::move(hash));
+}
+
+engine::Task<> TransactionManager::deleteTill(std::shared_ptr<Shared> state, std::string hash) {
+  const SecureFileModification& modification = state->modification;
+  co_await state->accessManager.GetAccess();
+  HeldTurn turn(state->accessManager);
+  const uint64_t generation = state->generation;
+  const auto started = Stopwatch::now();
+  auto resumed = started;
+  int32_t kept = 0;
+  bool found = false;
+  bool purged = false;
+  std::exception_ptr error;
+  {
+    std::optional<TransactionReader> reader;
+    std::optional<TransactionWriter> writer;
+    try {
+      modification.BeginModification();
+      reader.emplace(TransactionReader::Open(modification.OriginalFile(), state->helper));
+      writer.emplace(TransactionWriter::Create(modification.WorkingFile(), state->helper));
+      int inGroup = 0;
+      while (reader->Next()) {
+        if (found) {
+          writer->Write(*reader->Current());
+          ++kept;
+        } else if (reader->Current()->condition.Hash() == hash) {
+          found = true;
+        }
+        if (++inGroup < deletionGroupSize) continue;
+        inGroup = 0;
+        if (Stopwatch::now() - resumed <= deletionWorkBudget) continue;
+        co_await engine::Delay(deletionPauseSeconds);
+        if (state->generation != generation) {
+          purged = true;
+          break;
+        }
+        resumed = Stopwatch::now();
+      }
+      if (!purged) {
+        reader->Close();
+        writer->Close();
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  // The purge has replaced the log and the working copy; neither is this removal's any more.
+  if (purged) {
+    state->log.Warn(
+        "Stopped deleting synced transactions: the transaction log was purged meanwhile.");
+    co_return;
+  }
+  if (error || !found) modification.RecoverPendingModification();
+  if (error) std::rethrow_exception(error);
+  if (!found) {
+    state->log.Warn(
+        "Couldn't delete synced transactions: Didn't find the hash in current transactions. "
+        "Aborting.");
+    co_return;
+  }
+  modification.EndModification();
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Stopwatch::now() - started);
+  state->log.Info("Deleted " + std::to_string(state->transactionCount - kept) +
+                  " transactions in " + std::to_string(elapsed.count()) + "ms");
+  state->transactionCount = kept;
+}
+
+engine::Task<> TransactionManager::DeleteTransactionsAfter(std::optional<std::string> hash) {
+  return deleteAfter(shared, std::move(hash));
+}
+
+engine::Task<> TransactionManager::deleteAfter(std::shared_ptr<Shared> state,
+                                               std::optional<std::string> hash) {
+  const SecureFileModification& modification = state->modification;
+  state->log.Warn("Deletion of unapplied Transactions Requested.");
+  co_await state->accessManager.GetAccess();
+  HeldTurn turn(state->accessManager);
+  if (!hash) {
+    state->log.Warn("Deleting complete transaction file due to request.");
+    RemoveFile(modification.OriginalFile());
+    state->transactionCount = 0;
+    co_return;
+  }
+  int32_t copied = 0;
+  try {
+    modification.BeginModification();
+    TransactionReader reader = TransactionReader::Open(modification.OriginalFile(), state->helper);
+    TransactionWriter writer = TransactionWriter::Create(modification.WorkingFile(), state->helper);
+    while (reader.Next()) {
+      writer.Write(*reader.Current());
+      ++copied;
+      if (reader.Current()->condition.Hash() == *hash) break;
+    }
+    reader.Close();
+    writer.Close();
+    modification.EndModification();
+  } catch (...) {
+    modification.RecoverPendingModification();
+    throw;
+  }
+  state->transactionCount = copied;
+}
+
+void TransactionManager::PurgeTransactions() {
+  std::lock_guard lock(shared->fileMutex);
+  ++shared->generation;
+  // A removal paused half-way still holds the old working copy open; it must write into a file
+  // that is no longer named rather than into the purged log.
+  RemoveFile(WorkingFile());
+  shared->modification.BeginModification();
+  TransactionWriter::Create(WorkingFile(), shared->helper).Close();
+  shared->modification.EndModification();
+  shared->transactionCount = 0;
+}
+
+bool TransactionManager::HasQueuedWriteTransactions() const {
+  return shared->accessManager.IsBlocked() || shared->accessManager.QueueCount() > 0;
+}
+
+}  // namespace varnok::gamedb

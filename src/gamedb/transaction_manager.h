@@ -1,0 +1,113 @@
+// The transaction log: every transaction the database context applies is appended here, on a
+// worker thread, until the server has confirmed it. Entries are read back for replay and upload,
+// and removed by rewriting the log through SecureFileModification. All file work runs one turn at
+// a time, in order of request.
+//
+// Files in the data directory D for the base name B: the log D/B.dat, the working copy of a
+// rewrite D/B_mod.dat and its marker D/B_mod_marker.dat. A damaged log is repaired at start-up,
+// with what cannot be kept set aside as D/B_damaged_N.dat (see Initialize).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/category_logger.h"
+#include "engine/async/task.h"
+#include "gamedb/access_manager.h"
+#include "gamedb/secure_file_modification.h"
+#include "gamedb/transaction_reader.h"
+
+namespace varnok::gamedb {
+
+class GameDBHelper;
+class GameDBTransaction;
+
+class TransactionManager {
+ public:
+  // The manager may be dropped while work it queued or started is still running; that work
+  // finishes on its own, and only the registry must outlive it.
+  TransactionManager(std::filesystem::path directory, std::string baseFileName,
+                     const GameDBHelper& gameDBHelper);
+
+  // Finishes or rolls back an interrupted rewrite, then reads and checks every entry and counts
+  // them. Runs once; later calls do nothing. A log that ends inside an entry (an append cut
+  // short) loses that tail with a warning. A damaged entry keeps the entries before it in the
+  // log and moves it and everything after it into D/B_damaged_N.dat (the first free N from 1),
+  // with an error line. Either repair goes through the rewrite protocol.
+  engine::Task<> Initialize();
+
+  // Queues the append of the transaction's entry and returns at once. The entry is encoded now,
+  // so the transaction may change afterwards; one that readers would refuse as too large throws
+  // GameDBException and nothing is queued.
+  void WriteTransaction(GameDBTransaction& transaction);
+
+  // A reader over the whole log, once a turn begins; the caller holds the turn until
+  // ReleaseReader, which closes the reader.
+  engine::Task<TransactionReader> GetReader();
+  void ReleaseReader(TransactionReader& reader);
+
+  // Removes every entry up to and including the one whose condition hash is `hash`. When no
+  // entry has that hash, the log stays exactly as it was.
+  engine::Task<> DeleteTransactionsTill(std::string hash);
+  // Removes every entry after the one whose condition hash is `hash` (every entry is kept if none
+  // has it); without a hash, deletes the whole log.
+  engine::Task<> DeleteTransactionsAfter(std::optional<std::string> hash);
+  // Empties the log at once. Appends still waiting for their turn are dropped, and a removal
+  // still running gives up, since they belong to the state that the purge replaces.
+  void PurgeTransactions();
+
+  bool IsInitialized() const { return initialized; }
+  int32_t TransactionCount() const { return shared->transactionCount; }
+  // A turn is held or requests are waiting (the autosave waits for them).
+  bool HasQueuedWriteTransactions() const;
+  // Requests waiting for their turn.
+  int WriteTransactionQueueCounter() const { return shared->accessManager.QueueCount(); }
+
+  const std::filesystem::path& OriginalFile() const { return shared->modification.OriginalFile(); }
+  const std::filesystem::path& WorkingFile() const { return shared->modification.WorkingFile(); }
+  const std::filesystem::path& MarkerFile() const { return shared->modification.MarkerFile(); }
+
+ private:
+  // Everything the file work needs, owned jointly by the manager and its pending work (appends on
+  // the worker, removals paused half-way), so that dropping the manager never pulls the state
+  // from under them.
+  struct Shared {
+    Shared(SecureFileModification modification, const GameDBHelper& helper)
+        : modification(std::move(modification)), helper(helper) {}
+
+    void append(std::span<const uint8_t> entry, uint64_t requestedGeneration);
+
+    SecureFileModification modification;
+    const GameDBHelper& helper;
+    AccessManager accessManager;
+    std::atomic<int32_t> transactionCount = 0;
+    // Held by every append and by a purge, which needs no turn and must not cut into one.
+    std::mutex fileMutex;
+    // Counts purges; work requested before a purge does not touch the new log.
+    std::atomic<uint64_t> generation = 0;
+    VarnokGames::Logging::Logger log{"GameDB"};
+  };
+
+  static engine::Task<TransactionReader> getReader(std::shared_ptr<Shared> state);
+  static engine::Task<> deleteTill(std::shared_ptr<Shared> state, std::string hash);
+  static engine::Task<> deleteAfter(std::shared_ptr<Shared> state, std::optional<std::string> hash);
+
+  // Keeps the intact entries before the failure; what follows is dropped or set aside.
+  void repair(const TransactionReadFailure& failure, int32_t intactEntries);
+  std::filesystem::path freeDamagedFile() const;
+
+  std::shared_ptr<Shared> shared;
+  std::filesystem::path directory;
+  std::string baseFileName;
+  const VarnokGames::Logging::Logger& log;
+  bool initialized = false;
+};
+
+}  // namespace varnok::gamedb

@@ -1,0 +1,71 @@
+#include "gamedb/transaction_writer.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/platform/crypto.h"
+#include "gamedb/game_db_exception.h"
+#include "gamedb/game_db_helper.h"
+#include "gamedb/game_db_transaction.h"
+#include "gamedb/log_entry.h"
+#include "serialization/serializer.h"
+
+namespace varnok::gamedb {
+namespace {
+
+void putInt32(std::vector<uint8_t>& out, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
+}
+
+}  // namespace
+
+TransactionWriter TransactionWriter::Append(const std::filesystem::path& file,
+                                            const GameDBHelper& helper) {
+  return TransactionWriter(LogFileWriter::OpenForAppend(file), helper);
+}
+
+TransactionWriter TransactionWriter::Create(const std::filesystem::path& file,
+                                            const GameDBHelper& helper) {
+  return TransactionWriter(LogFileWriter::Create(file), helper);
+}
+
+void TransactionWriter::Write(GameDBTransaction& transaction) {
+  WriteEntry(EncodeEntry(transaction, *helper));
+}
+
+void TransactionWriter::WriteEntry(std::span<const uint8_t> entry) { file.Write(entry); }
+
+void TransactionWriter::Close() { file.Close(); }
+
+std::vector<uint8_t> TransactionWriter::EncodeEntry(GameDBTransaction& transaction,
+                                                    const GameDBHelper& helper) {
+  if (!transaction.transactionName || transaction.transactionName->empty()) {
+    transaction.transactionName = helper.GetTransactionName(transaction);
+  }
+  const std::vector<uint8_t> payload = serialization::Serializer::Serialize(transaction);
+  if (payload.size() > static_cast<size_t>(MaxLogPayloadLength)) {
+    throw GameDBException("Transaction " + *transaction.transactionName +
+                          " is too large for the log: " + std::to_string(payload.size()) +
+                          " bytes, at most " + std::to_string(MaxLogPayloadLength) + " allowed.");
+  }
+  return FrameEntry(payload);
+}
+
+std::vector<uint8_t> TransactionWriter::FrameEntry(std::span<const uint8_t> payload) {
+  if (payload.size() > static_cast<size_t>(MaxLogPayloadLength)) {
+    throw std::length_error("A log entry's payload is limited to " +
+                            std::to_string(MaxLogPayloadLength) + " bytes.");
+  }
+  const auto length = static_cast<int32_t>(payload.size());
+  std::vector<uint8_t> entry;
+  entry.reserve(payload.size() + LogEntryOverhead);
+  putInt32(entry, length);
+  entry.insert(entry.end(), payload.begin(), payload.end());
+  putInt32(entry, length);
+  const engine::Md5Digest digest = engine::Md5(entry);
+  entry.insert(entry.end(), digest.begin(), digest.end());
+  return entry;
+}
+
+}  // namespace varnok::gamedb

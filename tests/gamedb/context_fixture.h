@@ -1,0 +1,179 @@
+// A database context on a headless engine, its files in a fresh temporary directory, with the
+// "GameDB" log lines captured. Restart() replaces the context by a new one on the same files, as
+// a new start of the game does.
+#pragma once
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/logger_hub.h"
+#include "engine/async/main_executor.h"
+#include "engine/async/task.h"
+#include "engine/host/headless_host.h"
+#include "engine/linux/linux_file_system.h"
+#include "gamedb/game_db_context.h"
+#include "model_test_types.h"
+
+namespace varnok::gamedb::context_testing {
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varnok-gamedb-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  const std::filesystem::path& Path() const { return path; }
+
+ private:
+  std::filesystem::path path;
+};
+
+class GameDBLog {
+ public:
+  GameDBLog() {
+    id = VarnokGames::Logging::LoggerHub::NewLog().Add(
+        [this](std::string_view category, LogSeverity severity, DateTime, std::string_view text) {
+          if (category != "GameDB") return;
+          const std::lock_guard lock(mutex);
+          lines.push_back(std::string(severityMark(severity)) + std::string(text));
+        });
+  }
+  ~GameDBLog() { VarnokGames::Logging::LoggerHub::NewLog().Remove(id); }
+
+  // Lines as "I text", "W text", "E text" (debug lines as "D text").
+  std::vector<std::string> Lines() const {
+    const std::lock_guard lock(mutex);
+    return lines;
+  }
+  int Count(std::string_view part) const {
+    int count = 0;
+    for (const std::string& line : Lines()) count += line.find(part) != std::string::npos;
+    return count;
+  }
+  void Clear() {
+    const std::lock_guard lock(mutex);
+    lines.clear();
+  }
+
+ private:
+  static const char* severityMark(LogSeverity severity) {
+    switch (severity) {
+      case LogSeverity::Debug: return "D ";
+      case LogSeverity::Info: return "I ";
+      case LogSeverity::Warning: return "W ";
+      case LogSeverity::Error: return "E ";
+    }
+    return "? ";
+  }
+
+  mutable std::mutex mutex;
+  std::vector<std::string> lines;
+  int id = 0;
+};
+
+struct ContextFixture {
+  explicit ContextFixture(double frameStep = 0.1)
+      : host(engine::HeadlessOptions{.frameStep = frameStep}),
+        context(std::make_unique<GameDBContext>(files, directory.Path())) {}
+
+  ~ContextFixture() {
+    context.reset();
+    Settle();
+  }
+
+  // Initializes the context with the test types and runs frames until that is done; a failure
+  // is rethrown.
+  void Initialize() { Await(context->Initialize(testing::TestTypes())); }
+
+  template <class T>
+  T Await(engine::Task<T> task) {
+    auto future = engine::Start(std::move(task));
+    // Waits in real time for worker threads; moves the clock on only when nothing else can.
+    auto& executor = engine::MainExecutor::Current();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!future.IsDone() && std::chrono::steady_clock::now() < deadline) {
+      executor.DrainDue(executor.Now());
+      if (future.IsDone()) break;
+      if (host.GetEngine().Workers().IsIdle() && executor.IsIdle()) {
+        host.RunFrames(1);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    if (!future.IsDone()) throw std::runtime_error("the task did not finish");
+    if constexpr (std::is_void_v<T>) {
+      future.Get();
+    } else {
+      return future.Get();
+    }
+  }
+
+  // Lets queued log appends finish, in real time and without moving the engine clock: the
+  // appends run on a worker thread, which virtual frames would simply outrun.
+  void Settle() {
+    auto& executor = engine::MainExecutor::Current();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      executor.DrainDue(executor.Now());
+      if (host.GetEngine().Workers().IsIdle() && executor.IsIdle()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::runtime_error("the log appends did not finish");
+  }
+
+  // Moves the engine clock on, after the appends queued so far have finished (as they would in
+  // real time long before the next autosave).
+  void Advance(double seconds) {
+    Settle();
+    host.RunFor(seconds);
+  }
+
+  // A new context on the same files, after the old one stopped without saving.
+  void Restart() {
+    Settle();
+    context = std::make_unique<GameDBContext>(files, directory.Path());
+    Initialize();
+  }
+
+  std::shared_ptr<testing::EarnTransaction> Earn(double amount) {
+    auto earn = std::make_shared<testing::EarnTransaction>();
+    earn->amount = amount;
+    context->ApplyTransaction(earn);
+    return earn;
+  }
+  std::shared_ptr<testing::UpgradeTransaction> Upgrade(int32_t floor, int32_t level,
+                                                       double price) {
+    auto upgrade = std::make_shared<testing::UpgradeTransaction>();
+    upgrade->floor = floor;
+    upgrade->level = level;
+    upgrade->price = price;
+    context->ApplyTransaction(upgrade);
+    return upgrade;
+  }
+
+  std::vector<std::shared_ptr<GameDBTransaction>> Pending(int count = 1000) {
+    return Await(context->GetPendingTransactions(count));
+  }
+
+  GameDBLog log;
+  ScratchDirectory directory;
+  engine::LinuxFileSystem files;
+  engine::HeadlessHost host;
+  std::unique_ptr<GameDBContext> context;
+};
+
+}  // namespace varnok::gamedb::context_testing

@@ -1,0 +1,161 @@
+// Accepting transactions: conditions, merge windows on the engine clock, failing applies and
+// undeclared partition access.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "context_fixture.h"
+
+namespace varnok::gamedb {
+namespace {
+
+using context_testing::ContextFixture;
+using testing::Floors;
+using testing::UpgradeTransaction;
+using testing::Wallet;
+
+TEST(GameDBContext, PinsTheVersionsBeforeAndStepsEachNeededPartitionOnce) {
+  ContextFixture f;
+  f.Initialize();
+  f.Earn(10);
+  const GameDBVersion before = f.context->Get<Wallet>().v;
+  const auto earn = f.Earn(5);
+  EXPECT_EQ(earn->condition.Pre().at("Wallet"), before);
+  const auto& token = earn->condition.Post().at("Wallet");
+  ASSERT_TRUE(token.has_value());
+  EXPECT_EQ(token->size(), 8u) << "6 random bytes in Base64";
+  EXPECT_EQ(f.context->Get<Wallet>().v, GameDBVersion(before.Version() + 1, token));
+  EXPECT_NE(earn->ts, DateTime{});
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 15);
+  f.Settle();
+  EXPECT_EQ(f.context->QueuedTransactions(), 2);
+}
+
+TEST(GameDBContext, TwoUpgradesWithinTwoSecondsGiveOneEntryPinnedBeforeTheFirst) {
+  ContextFixture f;
+  f.Initialize();
+  f.Earn(100);
+  const GameDBVersion wallet = f.context->Get<Wallet>().v;
+  const GameDBVersion floors = f.context->Get<Floors>().v;
+
+  f.Upgrade(3, 2, 10);
+  f.Advance(1.5);
+  const auto second = f.Upgrade(3, 3, 20);
+  f.Settle();
+  EXPECT_EQ(f.Pending().size(), 1u) << "the window is still open";
+
+  f.Advance(2.6);
+  f.Settle();
+  const auto pending = f.Pending();
+  ASSERT_EQ(pending.size(), 2u);
+  const auto& logged = dynamic_cast<const UpgradeTransaction&>(*pending[1]);
+  EXPECT_EQ(logged.level, 3);
+  EXPECT_EQ(logged.price, 30) << "the merged upgrade pays both";
+  EXPECT_EQ(logged.condition.Pre().at("Wallet"), wallet);
+  EXPECT_EQ(logged.condition.Pre().at("Floors"), floors);
+  EXPECT_EQ(logged.condition.Hash(), second->condition.Hash());
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 70);
+  EXPECT_EQ(f.context->Get<Floors>().levelByFloor.at(3), 3);
+  EXPECT_EQ(f.context->Get<Wallet>().v.Version(), wallet.Version() + 1);
+  EXPECT_EQ(f.context->Get<Floors>().v.Version(), floors.Version() + 1);
+}
+
+TEST(GameDBContext, AWindowFedEverySecondClosesJustAfterFiveSeconds) {
+  ContextFixture f(0.05);
+  f.Initialize();
+  f.Upgrade(1, 1, 0);  // opens at t0
+  for (int level = 2; level <= 5; ++level) {
+    f.Advance(1.0);
+    f.Upgrade(1, level, 0);  // t0 + 1 .. t0 + 4
+  }
+  f.Advance(0.9);  // t0 + 4.9: still open
+  f.Settle();
+  EXPECT_TRUE(f.Pending().empty());
+  f.Advance(0.7);  // the check after t0 + 5 closes it, well before 2 s of quiet
+  f.Settle();
+  const auto pending = f.Pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(dynamic_cast<const UpgradeTransaction&>(*pending[0]).level, 5);
+
+  // The next upgrade opens a new window rather than merging into the closed one.
+  f.Upgrade(1, 6, 0);
+  f.Advance(2.6);
+  f.Settle();
+  EXPECT_EQ(f.Pending().size(), 2u);
+}
+
+TEST(GameDBContext, ATransactionThatDoesNotMergeClosesTheWindowFirst) {
+  ContextFixture f;
+  f.Initialize();
+  f.Upgrade(1, 2, 1);
+  f.Upgrade(2, 2, 1);  // another floor: no merge
+  f.Earn(3);           // another class
+  f.Settle();
+  const auto pending = f.Pending();
+  ASSERT_EQ(pending.size(), 3u);
+  EXPECT_EQ(pending[0]->transactionName, "Upgrade");
+  EXPECT_EQ(dynamic_cast<const UpgradeTransaction&>(*pending[0]).floor, 1);
+  EXPECT_EQ(dynamic_cast<const UpgradeTransaction&>(*pending[1]).floor, 2);
+  EXPECT_EQ(pending[2]->transactionName, "Earn");
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 1);
+}
+
+TEST(GameDBContext, AFailingApplyLeavesTheStateAsItWasAndReachesTheCaller) {
+  ContextFixture f;
+  f.Initialize();
+  f.Earn(10);
+  const GameDBVersion before = f.context->Get<Wallet>().v;
+  auto failing = std::make_shared<testing::FailingTransaction>();
+  EXPECT_THROW(f.context->ApplyTransaction(failing), InvalidStateException);
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 10) << "the partial change is undone";
+  EXPECT_EQ(f.context->Get<Wallet>().v, before);
+
+  // Transaction mode ended: the next autosave writes.
+  f.Advance(10.5);
+  EXPECT_EQ(f.context->PersistedState().at("Wallet"), before);
+  f.Settle();
+  EXPECT_EQ(f.context->QueuedTransactions(), 1) << "the failed transaction is not logged";
+  EXPECT_EQ(f.log.Count("I Processed 1 Transactions in "), 1) << "nor counted";
+}
+
+TEST(GameDBContext, AFailingMergeKeepsTheWindowAsItWas) {
+  ContextFixture f;
+  f.Initialize();
+  f.Earn(100);
+  f.Upgrade(1, 2, 10);
+  const GameDBVersion during = f.context->Get<Floors>().v;
+  EXPECT_THROW(f.Upgrade(1, -1, 5), InvalidStateException);
+  EXPECT_EQ(f.context->Get<Floors>().levelByFloor.at(1), 2);
+  EXPECT_EQ(f.context->Get<Floors>().v, during);
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 90);
+
+  // The window still holds the first upgrade and takes the next one.
+  f.Upgrade(1, 3, 20);
+  f.Advance(2.6);
+  f.Settle();
+  const auto pending = f.Pending();
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(dynamic_cast<const UpgradeTransaction&>(*pending[1]).price, 30);
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 70);
+  EXPECT_EQ(f.context->Get<Floors>().v.Version(), 1u);
+}
+
+TEST(GameDBContext, LogsAccessToAnUndeclaredPartition) {
+  ContextFixture f;
+  f.Initialize();
+  f.log.Clear();
+  f.context->ApplyTransaction(std::make_shared<testing::SneakyTransaction>());
+  std::vector<std::string> errors;
+  for (const std::string& line : f.log.Lines()) {
+    if (line.rfind("E ", 0) == 0) errors.push_back(line);
+  }
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                               "E Access to unexpected Partition in Transaction Sneaky:",
+                               "E Accessed: [Wallet,Floors]", "E Expected: [Wallet]"}));
+  EXPECT_EQ(f.context->Get<Floors>().levelByFloor.at(99), 1) << "still applied";
+  EXPECT_EQ(f.context->Get<Floors>().v.Version(), 0u) << "but only declared partitions step on";
+  EXPECT_EQ(f.context->Get<Wallet>().v.Version(), 1u);
+}
+
+}  // namespace
+}  // namespace varnok::gamedb

@@ -1,0 +1,196 @@
+// Kills a process that records transactions at random moments (during appends, log rewrites and
+// partition writes alike), and checks after every kill that the database opens, that its state is
+// the effect of a prefix of the submitted transactions, and that no transaction whose append had
+// completed is missing. VARNOK_CRASH_KILLS sets the number of kills (300 by default).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/logger_hub.h"
+#include "crash_types.h"
+#include "engine/linux/linux_file_system.h"
+#include "gamedb/game_db_context.h"
+#include "support/log_capture.h"
+
+namespace varnok::gamedb::crash {
+namespace {
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnok-crash-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  const std::filesystem::path& Path() const { return path; }
+
+ private:
+  std::filesystem::path path;
+};
+
+// What one child run reported: the last number submitted and the last whose append completed.
+struct ChildReport {
+  int64_t submitted = 0;
+  int64_t appended = 0;
+  bool exitedByKill = false;
+};
+
+// When to kill: at a random moment after the start, or after the child began recording.
+struct KillPlan {
+  bool afterFirstRecord = true;
+  std::chrono::microseconds delay{0};
+};
+
+// Reads what the child wrote until it has submitted its first transaction or ended.
+void waitForFirstRecord(int fd, std::string& text) {
+  char buffer[4096];
+  while (text.find('S') == std::string::npos) {
+    pollfd poll{fd, POLLIN, 0};
+    if (::poll(&poll, 1, 10'000) <= 0) return;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    text.append(buffer, n);
+  }
+}
+
+ChildReport RunAndKill(const std::filesystem::path& directory, KillPlan plan) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    const std::string fd = std::to_string(fds[1]);
+    execl(VARNOK_CRASH_WORKLOAD, VARNOK_CRASH_WORKLOAD, directory.c_str(), fd.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  if (plan.afterFirstRecord) waitForFirstRecord(fds[0], text);
+  std::this_thread::sleep_for(plan.delay);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(fds[0]);
+  ChildReport report;
+  report.exitedByKill = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  std::istringstream lines(text);
+  char kind;
+  int64_t number;
+  while (lines >> kind >> number) {
+    (kind == 'S' ? report.submitted : report.appended) = number;
+  }
+  return report;
+}
+
+// Opens the database as the next start of the game would and returns the recorded numbers.
+std::vector<int64_t> OpenAndRead(const std::filesystem::path& directory) {
+  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 0.5});
+  engine::LinuxFileSystem files;
+  GameDBContext context(files, directory);
+  Await(host, context.Initialize(CrashTypes()));
+  std::vector<int64_t> sequence = context.Get<Journal>().sequence;
+  context.StopContext();
+  Settle(host);
+  return sequence;
+}
+
+// Counts the repairs that the restarts report, to show which kinds of interruption were hit.
+class RepairCount {
+ public:
+  RepairCount() {
+    id = VarnokGames::Logging::LoggerHub::NewLog().Add(
+        [this](std::string_view, LogSeverity, DateTime, std::string_view text) {
+          if (text == "Recovered pending modifications.") ++rewrites;
+          if (text.starts_with("Dropped an incomplete entry")) ++tornAppends;
+        });
+  }
+  ~RepairCount() { VarnokGames::Logging::LoggerHub::NewLog().Remove(id); }
+
+  std::atomic<int> rewrites = 0;
+  std::atomic<int> tornAppends = 0;
+
+ private:
+  int id;
+};
+
+int Kills() {
+  const char* text = std::getenv("VARNOK_CRASH_KILLS");
+  return text != nullptr ? std::max(1, std::atoi(text)) : 300;
+}
+
+TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
+  varnok::testing::LogCapture quiet;
+  RepairCount repairs;
+  ScratchDirectory directory;
+  std::mt19937 random(20261222);
+  // One kill in five hits start-up and replay; the others land among the appends, autosaves and
+  // log rewrites of a recording child.
+  std::uniform_int_distribution<int> kind(0, 4);
+  std::uniform_int_distribution<int> startupMicros(0, 20'000);
+  std::uniform_int_distribution<int> recordingMicros(0, 50'000);
+  const int kills = Kills();
+  int64_t recorded = 0;
+  int killedDuringWork = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    KillPlan plan;
+    plan.afterFirstRecord = kind(random) != 0;
+    plan.delay = std::chrono::microseconds(plan.afterFirstRecord ? recordingMicros(random)
+                                                                 : startupMicros(random));
+    const ChildReport report = RunAndKill(directory.Path(), plan);
+    ASSERT_TRUE(report.exitedByKill) << "the workload ended by itself at kill " << kill;
+    if (report.submitted > 0) ++killedDuringWork;
+
+    std::vector<int64_t> sequence;
+    ASSERT_NO_THROW(sequence = OpenAndRead(directory.Path())) << "kill " << kill;
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      ASSERT_EQ(sequence[i], static_cast<int64_t>(i) + 1) << "not a prefix at kill " << kill;
+    }
+    const auto count = static_cast<int64_t>(sequence.size());
+    ASSERT_GE(count, recorded) << "state went back at kill " << kill;
+    ASSERT_GE(count, report.appended) << "a completed append was lost at kill " << kill;
+    if (report.submitted > 0) {
+      ASSERT_LE(count, report.submitted) << "more than was submitted at kill " << kill;
+    }
+    recorded = count;
+  }
+  std::cout << kills << " kills, " << killedDuringWork << " while recording, " << recorded
+            << " transactions kept, " << repairs.rewrites << " interrupted log rewrites and "
+            << repairs.tornAppends << " torn appends repaired\n";
+  EXPECT_GE(killedDuringWork, kills / 2);
+  EXPECT_GT(recorded, kills) << "the workload made progress";
+  int leftovers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find("damaged"), std::string::npos) << "a kill is no damage: " << name;
+    leftovers += name.find(".tmp-") != std::string::npos;
+  }
+  std::cout << leftovers << " temporary files of interrupted partition writes left behind\n";
+}
+
+}  // namespace
+}  // namespace varnok::gamedb::crash

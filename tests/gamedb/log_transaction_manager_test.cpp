@@ -1,0 +1,419 @@
+// The transaction log on disk: start-up with its recovery and repairs, appends on the worker,
+// readers holding their turn, and the three ways of removing entries.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "gamedb/game_db_exception.h"
+#include "gamedb/log_entry.h"
+#include "gamedb/transaction_manager.h"
+#include "log_test_support.h"
+
+namespace varnok::gamedb::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+class TransactionLog : public ::testing::Test {
+ protected:
+  std::filesystem::path logFile() const { return dir / "transaction_v6.dat"; }
+  std::filesystem::path workingFile() const { return dir / "transaction_v6_mod.dat"; }
+  std::filesystem::path markerFile() const { return dir / "transaction_v6_mod_marker.dat"; }
+
+  void initialize() { main.Run(manager.Initialize()); }
+
+  // The texts of the notes in the log, read as the game reads them.
+  std::vector<std::string> notesInLog() const {
+    std::vector<std::string> texts;
+    TransactionReader reader = TransactionReader::Open(logFile(), NoteRegistry());
+    while (reader.Next())
+      texts.push_back(dynamic_cast<const NoteTransaction&>(*reader.Current()).text);
+    return texts;
+  }
+
+  static std::string hashOfNote(int index) {
+    return Note("", static_cast<uint64_t>(index)).condition.Hash();
+  }
+
+  void waitForAppends() {
+    main.RunUntil([&] { return !manager.HasQueuedWriteTransactions(); });
+  }
+
+  ScratchDirectory dir;
+  MainThread main;
+  GameDBLogLines lines;
+  TransactionManager manager{dir.Path(), "transaction_v6", NoteRegistry()};
+};
+
+TEST_F(TransactionLog, NamesItsFilesAfterTheBaseName) {
+  EXPECT_EQ(manager.OriginalFile(), logFile());
+  EXPECT_EQ(manager.WorkingFile(), workingFile());
+  EXPECT_EQ(manager.MarkerFile(), markerFile());
+}
+
+TEST_F(TransactionLog, InitializeCountsTheEntriesOnce) {
+  WriteBytes(logFile(), LogOfNotes(3));
+  initialize();
+  EXPECT_TRUE(manager.IsInitialized());
+  EXPECT_EQ(manager.TransactionCount(), 3);
+  EXPECT_THAT(lines.Lines(), ElementsAre("[Info] Initializing TransactionManager...",
+                                         "[Info] Initialized with 3 transactions."));
+  initialize();
+  EXPECT_EQ(lines.Lines().size(), 2u) << "a second Initialize does nothing";
+}
+
+TEST_F(TransactionLog, MissingLogIsEmptyAndCreatedByTheFirstAppend) {
+  initialize();
+  EXPECT_EQ(manager.TransactionCount(), 0);
+  EXPECT_TRUE(dir.Files().empty());
+
+  NoteTransaction note = Note("n0", 0);
+  manager.WriteTransaction(note);
+  waitForAppends();
+  EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(1));
+}
+
+TEST_F(TransactionLog, AppendsReturnAtOnceAndLandInOrder) {
+  initialize();
+  for (int i = 0; i < 5; ++i) {
+    NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
+    manager.WriteTransaction(note);
+    note.text = "changed after hand-over";
+  }
+  EXPECT_TRUE(manager.HasQueuedWriteTransactions());
+  EXPECT_FALSE(std::filesystem::exists(logFile())) << "nothing is written on the caller's thread";
+  waitForAppends();
+  EXPECT_EQ(manager.TransactionCount(), 5);
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 0);
+  EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(5)) << "names filled in, entries in order";
+}
+
+TEST_F(TransactionLog, FailedAppendIsLoggedAndFreesItsTurn) {
+  initialize();
+  std::filesystem::create_directory(logFile());  // a log that cannot be opened for writing
+  NoteTransaction note = Note("n0", 0);
+  manager.WriteTransaction(note);
+  waitForAppends();
+  EXPECT_EQ(manager.TransactionCount(), 0);
+  EXPECT_THAT(lines.StartingWith("[Error] Couldn't append the transaction to the log: Cannot open "
+                                 "for appending \""),
+              ::testing::Optional(::testing::HasSubstr("transaction_v6.dat")));
+}
+
+TEST_F(TransactionLog, AppendsQueuedByADroppedManagerStillLand) {
+  auto dropped = std::make_unique<TransactionManager>(dir.Path(), "transaction_v6", NoteRegistry());
+  main.Run(dropped->Initialize());
+  for (int i = 0; i < 3; ++i) {
+    NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
+    dropped->WriteTransaction(note);
+  }
+  dropped.reset();
+  main.RunUntil([&] { return ReadBytes(logFile()).size() == LogOfNotes(3).size(); });
+  EXPECT_THAT(notesInLog(), ElementsAre("n0", "n1", "n2"));
+}
+
+TEST_F(TransactionLog, AppendsWaitWhileAReaderHoldsItsTurn) {
+  WriteBytes(logFile(), LogOfNotes(2));
+  initialize();
+  TransactionReader reader = main.Run(manager.GetReader());
+  NoteTransaction note = Note("n2", 2);
+  manager.WriteTransaction(note);
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 1);
+  ASSERT_TRUE(reader.Next());
+  ASSERT_TRUE(reader.Next());
+  EXPECT_FALSE(reader.Next());
+  manager.ReleaseReader(reader);
+  waitForAppends();
+  EXPECT_THAT(notesInLog(), ElementsAre("n0", "n1", "n2"));
+  EXPECT_EQ(manager.TransactionCount(), 3);
+}
+
+TEST_F(TransactionLog, OversizedTransactionIsRefusedBeforeAnythingIsQueued) {
+  WriteBytes(logFile(), LogOfNotes(1));
+  initialize();
+  NoteTransaction huge = Note(std::string(MaxLogPayloadLength, 'x'), 1);
+  EXPECT_THROW(manager.WriteTransaction(huge), GameDBException);
+  EXPECT_FALSE(manager.HasQueuedWriteTransactions());
+  EXPECT_EQ(manager.TransactionCount(), 1);
+  EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(1));
+}
+
+// DeleteTransactionsTill on the log n0..n4.
+struct TillCase {
+  const char* what;
+  int hashOf;  // the note whose hash is given; -1 for a hash no entry has
+  std::vector<std::string> kept;
+};
+
+const TillCase tillCases[] = {
+    {"last entry", 4, {}},
+    {"first entry", 0, {"n1", "n2", "n3", "n4"}},
+    {"middle entry", 2, {"n3", "n4"}},
+    {"unknown hash", -1, {"n0", "n1", "n2", "n3", "n4"}},
+};
+
+class DeleteTill : public TransactionLog, public ::testing::WithParamInterface<TillCase> {};
+
+TEST_P(DeleteTill, RemovesUpToAndIncludingTheConfirmedEntry) {
+  const TillCase& c = GetParam();
+  const Bytes before = LogOfNotes(5);
+  WriteBytes(logFile(), before);
+  initialize();
+  main.Run(manager.DeleteTransactionsTill(c.hashOf < 0 ? "unknown" : hashOfNote(c.hashOf)));
+
+  EXPECT_EQ(notesInLog(), c.kept);
+  EXPECT_EQ(manager.TransactionCount(), static_cast<int32_t>(c.kept.size()));
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"})
+      << "no working copy or marker behind";
+  EXPECT_FALSE(manager.HasQueuedWriteTransactions());
+  if (c.hashOf < 0) {
+    EXPECT_EQ(ReadBytes(logFile()), before) << "unchanged byte for byte";
+    EXPECT_TRUE(lines.Contains(
+        "[Warning] Couldn't delete synced transactions: Didn't find the hash in current "
+        "transactions. Aborting."));
+  } else {
+    EXPECT_THAT(lines.StartingWith("[Info] Deleted "),
+                ::testing::Optional(::testing::MatchesRegex("\\[Info\\] Deleted " +
+                                                            std::to_string(5 - c.kept.size()) +
+                                                            " transactions in [0-9]+ms")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, DeleteTill, ::testing::ValuesIn(tillCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(TransactionLog, DeleteTillWorksThroughLongLogsInGroups) {
+  WriteBytes(logFile(), LogOfNotes(300));
+  initialize();
+  main.Run(manager.DeleteTransactionsTill(hashOfNote(199)));
+  const auto kept = notesInLog();
+  ASSERT_EQ(kept.size(), 100u);
+  EXPECT_EQ(kept.front(), "n200");
+  EXPECT_EQ(kept.back(), "n299");
+  EXPECT_EQ(manager.TransactionCount(), 100);
+}
+
+TEST_F(TransactionLog, DeleteTillThatMeetsDamageRollsBackAndPassesTheError) {
+  initialize();
+  Bytes damaged = LogOfNotes(4);
+  damaged[damaged.size() - 1] ^= 0x01;
+  WriteBytes(logFile(), damaged);
+  EXPECT_THROW(main.Run(manager.DeleteTransactionsTill(hashOfNote(0))), GameDBException);
+  EXPECT_EQ(ReadBytes(logFile()), damaged);
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
+  EXPECT_FALSE(manager.HasQueuedWriteTransactions()) << "the turn is released";
+}
+
+// DeleteTransactionsAfter on the log n0..n4.
+struct AfterCase {
+  const char* what;
+  std::optional<int> hashOf;  // -1 for a hash no entry has
+  std::vector<std::string> kept;
+};
+
+const AfterCase afterCases[] = {
+    {"first entry", 0, {"n0"}},
+    {"middle entry", 2, {"n0", "n1", "n2"}},
+    {"unknown hash", -1, {"n0", "n1", "n2", "n3", "n4"}},
+    {"no hash", std::nullopt, {}},
+};
+
+class DeleteAfter : public TransactionLog, public ::testing::WithParamInterface<AfterCase> {};
+
+TEST_P(DeleteAfter, KeepsEntriesUpToAndIncludingTheLastGoodOne) {
+  const AfterCase& c = GetParam();
+  WriteBytes(logFile(), LogOfNotes(5));
+  initialize();
+  std::optional<std::string> hash;
+  if (c.hashOf) hash = *c.hashOf < 0 ? "unknown" : hashOfNote(*c.hashOf);
+  main.Run(manager.DeleteTransactionsAfter(hash));
+
+  EXPECT_EQ(notesInLog(), c.kept);
+  EXPECT_EQ(manager.TransactionCount(), static_cast<int32_t>(c.kept.size()));
+  EXPECT_TRUE(lines.Contains("[Warning] Deletion of unapplied Transactions Requested."));
+  if (!c.hashOf) {
+    EXPECT_TRUE(dir.Files().empty());
+    EXPECT_TRUE(lines.Contains("[Warning] Deleting complete transaction file due to request."));
+  } else {
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, DeleteAfter, ::testing::ValuesIn(afterCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(TransactionLog, PurgeEmptiesTheLogAndDropsAppendsStillWaiting) {
+  WriteBytes(logFile(), LogOfNotes(3));
+  initialize();
+  TransactionReader reader = main.Run(manager.GetReader());
+  NoteTransaction stale = Note("stale", 9);
+  manager.WriteTransaction(stale);
+
+  manager.PurgeTransactions();
+  EXPECT_EQ(manager.TransactionCount(), 0);
+  EXPECT_EQ(ReadBytes(logFile()), Bytes{});
+
+  manager.ReleaseReader(reader);
+  waitForAppends();
+  EXPECT_EQ(ReadBytes(logFile()), Bytes{});
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
+  EXPECT_TRUE(lines.Contains(
+      "[Warning] Dropped a transaction queued before the transaction log was purged."));
+
+  NoteTransaction fresh = Note("fresh", 0);
+  manager.WriteTransaction(fresh);
+  waitForAppends();
+  EXPECT_THAT(notesInLog(), ElementsAre("fresh"));
+}
+
+TEST_F(TransactionLog, StartAfterAKilledRewriteWithTheMarkerKeepsTheUntouchedLog) {
+  const Bytes untouched = LogOfNotes(4);
+  WriteBytes(logFile(), untouched);
+  Bytes partial = LogOfNotes(2);
+  partial.erase(partial.end() - 7, partial.end());
+  WriteBytes(workingFile(), partial);
+  WriteBytes(markerFile(), {});
+
+  initialize();
+  EXPECT_EQ(ReadBytes(logFile()), untouched);
+  EXPECT_EQ(manager.TransactionCount(), 4);
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
+  EXPECT_TRUE(lines.Contains("[Warning] Recovered pending modifications."));
+}
+
+TEST_F(TransactionLog, StartAfterAKilledRewriteWithoutTheMarkerFinishesIt) {
+  WriteBytes(logFile(), LogOfNotes(4));
+  const Bytes rewritten = LogOfNotes(1);
+  WriteBytes(workingFile(), rewritten);
+
+  initialize();
+  EXPECT_EQ(ReadBytes(logFile()), rewritten);
+  EXPECT_EQ(manager.TransactionCount(), 1);
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
+  EXPECT_TRUE(lines.Contains("[Warning] Recovered pending modifications."));
+}
+
+// An append cut short after `keep` bytes of the fourth entry.
+struct TornCase {
+  const char* what;
+  int keep;  // negative: counted from the end of the entry
+  const char* message;
+};
+
+const TornCase tornCases[] = {
+    {"one byte of the length", 1, "Transaction Read Error: first length token"},
+    {"the length alone", 4, "Transaction Read Error: transaction data"},
+    {"part of the payload", 12, "Transaction Read Error: transaction data"},
+    {"the payload without the second length", -20, "Transaction Read Error: second length token"},
+    {"all but the digest", -16, "Transaction Read Error: hash data"},
+    {"all but the last byte", -1, "Transaction Read Error: hash data"},
+};
+
+class TornTail : public TransactionLog, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornTail, IsDroppedWithAWarningAndTheLogGoesOn) {
+  const TornCase& c = GetParam();
+  const Bytes intact = LogOfNotes(3);
+  Bytes torn = EntryOf(Note("torn", 3));
+  torn.erase(c.keep >= 0 ? torn.begin() + c.keep : torn.end() + c.keep, torn.end());
+  Bytes log = intact;
+  log.insert(log.end(), torn.begin(), torn.end());
+  WriteBytes(logFile(), log);
+
+  initialize();
+  EXPECT_TRUE(manager.IsInitialized());
+  EXPECT_EQ(manager.TransactionCount(), 3);
+  EXPECT_EQ(ReadBytes(logFile()), intact);
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
+  EXPECT_TRUE(lines.Contains("[Warning] Dropped an incomplete entry of " +
+                             std::to_string(torn.size()) +
+                             " bytes at the end of the transaction log after 3 complete "
+                             "transactions: " +
+                             c.message));
+  EXPECT_TRUE(lines.Contains("[Info] Initialized with 3 transactions."));
+
+  NoteTransaction next = Note("next", 3);
+  manager.WriteTransaction(next);
+  waitForAppends();
+  EXPECT_THAT(notesInLog(), ElementsAre("n0", "n1", "n2", "next"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, TornTail, ::testing::ValuesIn(tornCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+// Damage to the third of five complete entries.
+struct CorruptionCase {
+  const char* what;
+  void (*damage)(Bytes& entry);
+  const char* message;
+};
+
+const CorruptionCase corruptionCases[] = {
+    {"digest", [](Bytes& e) { e[e.size() - 5] ^= 0x40; }, "Transaction Read Error: hash mismatch"},
+    {"payload byte", [](Bytes& e) { e[e.size() - 30] ^= 0x01; },
+     "Transaction Read Error: hash mismatch"},
+    {"second length", [](Bytes& e) { e[e.size() - 20] ^= 0x01; },
+     "Transaction Read Error: length mismatch"},
+};
+
+class MidLogCorruption : public TransactionLog,
+                         public ::testing::WithParamInterface<CorruptionCase> {};
+
+TEST_P(MidLogCorruption, KeepsTheEntriesBeforeItAndSetsTheRestAside) {
+  const CorruptionCase& c = GetParam();
+  const Bytes intact = LogOfNotes(2);
+  Bytes rest = EntryOf(Note("n2", 2));
+  c.damage(rest);
+  for (int i = 3; i < 5; ++i) {
+    const Bytes entry = EntryOf(Note("n" + std::to_string(i), static_cast<uint64_t>(i)));
+    rest.insert(rest.end(), entry.begin(), entry.end());
+  }
+  Bytes log = intact;
+  log.insert(log.end(), rest.begin(), rest.end());
+  WriteBytes(logFile(), log);
+
+  initialize();
+  EXPECT_TRUE(manager.IsInitialized());
+  EXPECT_EQ(manager.TransactionCount(), 2);
+  EXPECT_EQ(ReadBytes(logFile()), intact);
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{"transaction_v6.dat", "transaction_v6_damaged_1.dat"}));
+  EXPECT_EQ(ReadBytes(dir / "transaction_v6_damaged_1.dat"), rest) << "nothing is lost";
+  EXPECT_TRUE(
+      lines.Contains("[Error] The transaction log is damaged after 2 complete "
+                     "transactions: " +
+                     std::string(c.message) + ". Moved the remaining " +
+                     std::to_string(rest.size()) + " bytes to transaction_v6_damaged_1.dat."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, MidLogCorruption, ::testing::ValuesIn(corruptionCases),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+TEST_F(TransactionLog, DamageSetAsideBeforeIsNeverOverwritten) {
+  WriteBytes(dir / "transaction_v6_damaged_1.dat", {1, 2, 3});
+  Bytes log = LogOfNotes(1);
+  log.push_back(0xFF);
+  log.insert(log.end(), 40, 0xEE);
+  WriteBytes(logFile(), log);
+
+  initialize();
+  EXPECT_EQ(manager.TransactionCount(), 1);
+  EXPECT_EQ(ReadBytes(dir / "transaction_v6_damaged_1.dat"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(dir / "transaction_v6_damaged_2.dat").size(), 41u);
+}
+
+TEST_F(TransactionLog, UnregisteredTransactionInTheLogIsSetAsideNotLost) {
+  GameDBHelper unaware;
+  TransactionManager strict(dir.Path(), "transaction_v6", unaware);
+  const Bytes log = LogOfNotes(2);
+  WriteBytes(logFile(), log);
+
+  main.Run(strict.Initialize());
+  EXPECT_EQ(strict.TransactionCount(), 0);
+  EXPECT_EQ(ReadBytes(dir / "transaction_v6_damaged_1.dat"), log);
+  EXPECT_THAT(lines.StartingWith("[Error] The transaction log is damaged"),
+              ::testing::Optional(::testing::HasSubstr("Unknown Transaction")));
+}
+
+}  // namespace
+}  // namespace varnok::gamedb::testing
