@@ -118,10 +118,17 @@ void writeFile(const fs::path& file, std::span<const uint8_t> bytes) {
 
 // Starts a log manager on the bytes and checks what the repair left.
 void checkRepair(std::span<const uint8_t> bytes, const ReadResult& read) {
-  static const fs::path dir = [] {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    return base / ("varnok-log-fuzz-" + std::to_string(::getpid()));
-  }();
+  // One scratch directory per fuzzing process, in memory where possible, removed at exit.
+  static const struct Scratch {
+    Scratch() {
+      const fs::path base =
+          fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+      path = base / ("varnok-log-fuzz-" + std::to_string(::getpid()));
+    }
+    ~Scratch() { fs::remove_all(path); }
+    fs::path path;
+  } scratch;
+  const fs::path& dir = scratch.path;
   fs::remove_all(dir);
   fs::create_directories(dir);
   writeFile(dir / "log.dat", bytes);

@@ -36,10 +36,14 @@ class HeldTurn {
 };
 
 std::vector<uint8_t> readWholeFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in.tellg();
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  in.seekg(0);
+  std::error_code error;
+  const uintmax_t size = fs::is_regular_file(file, error) ? fs::file_size(file, error) : 0;
+  if (error) {
+    throw GameDBException("Cannot read the transaction log \"" + file.string() +
+                          "\": " + error.message());
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (!in ||
       !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     throw GameDBException("Cannot read the transaction log \"" + file.string() + "\".");

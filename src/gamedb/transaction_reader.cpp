@@ -34,6 +34,10 @@ TransactionReader TransactionReader::Open(const std::filesystem::path& file,
     }
     return TransactionReader(nullptr, helper, unknownNames);
   }
+  // A directory or device under the log's name opens as a stream of nonsense sizes.
+  if (!std::filesystem::is_regular_file(file, error)) {
+    throw GameDBException("The transaction log \"" + file.string() + "\" is not a regular file.");
+  }
   auto in = std::make_unique<std::ifstream>(file, std::ios::binary);
   if (!*in) throw GameDBException("Cannot open the transaction log \"" + file.string() + "\".");
   return TransactionReader(std::move(in), helper, unknownNames);

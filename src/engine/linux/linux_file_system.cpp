@@ -98,10 +98,10 @@ void LinuxFileSystem::WriteAll(const fs::path& file, std::span<const std::uint8_
 void LinuxFileSystem::WriteAtomic(const fs::path& file, std::span<const std::uint8_t> data) {
   const std::string what = "write " + quoted(file) + " atomically";
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::string temp = (dir / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-  const int rawFd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (rawFd < 0) fail(what, errno);
-  Descriptor fd(rawFd);
+  // One fixed working name per file: a write cut short by a kill leaves at most this one file,
+  // which the next write of the same file truncates and reuses.
+  const std::string temp = (dir / ("." + file.filename().string() + ".tmp")).string();
+  Descriptor fd = openOrFail(temp, O_WRONLY | O_CREAT | O_TRUNC, what);
   int error = writeFully(fd.Get(), data);
   if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
   if (const int closeError = fd.Close(); error == 0) error = closeError;

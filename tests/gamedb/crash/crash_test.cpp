@@ -187,9 +187,11 @@ TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
   for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(name.find("damaged"), std::string::npos) << "a kill is no damage: " << name;
-    leftovers += name.find(".tmp-") != std::string::npos;
+    leftovers += name.ends_with(".tmp");
   }
-  std::cout << leftovers << " temporary files of interrupted partition writes left behind\n";
+  // Each file has one fixed working name, so kills cannot pile working files up: at most one
+  // for each copy of the Journal partition.
+  EXPECT_LE(leftovers, 2) << "working files left behind";
 }
 
 }  // namespace
