@@ -140,7 +140,7 @@ int runHeadless(const Plan& plan) {
 
 int runWindow(const Plan& plan, const engine::DisplayValues& display) {
   engine::LinuxPlatform platform(platformOptions(plan.options, false, display));
-  game::GameServices services(platform.Services());
+  game::GameServices services(platform.Services(), /*interactive=*/true);
   engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);
   engine::UiSystem ui(host.GetEngine());
   app::WindowGameHost gameHost(host);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "core/time_manager.h"
@@ -156,8 +157,20 @@ engine::Routine BootContext::openDatabase() {
                                                        : "the database did not open";
     log.Error("Database initialisation failed (attempt " + std::to_string(attempt) + " of " +
               std::to_string(DatabaseOpenAttempts) + "): " + reason);
-    if (attempt >= DatabaseOpenAttempts) break;
-    co_await engine::Seconds(DatabaseRetrySeconds);
+    if (attempt < DatabaseOpenAttempts) {
+      co_await engine::Seconds(DatabaseRetrySeconds);
+      continue;
+    }
+    if (!services.interactive) break;
+    // The answer may come after this routine has ended with its scene, hence the shared flag.
+    const auto retry = std::make_shared<bool>(false);
+    services.menu->PushScreen(DatabaseErrorScreen, [this, retry](const ui::ScreenResult&) {
+      *retry = true;
+      services.menu->PopScreen();
+    });
+    const auto retryChosen = [retry] { return *retry; };
+    co_await engine::Until(retryChosen);
+    attempt = 0;
   }
   services.fatalError = "The save game cannot be opened.";
   log.Error(*services.fatalError + " Quitting.");

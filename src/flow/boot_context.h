@@ -26,10 +26,12 @@ class BootContext final : public engine::Component, public engine::InstanceSlot<
   static constexpr const char* NoConnectionScreen = "NoConnectionScreen";
   // The A/B group registered when the server has none.
   static constexpr const char* NoAbGroup = "<none>";
-  // A database that does not open is tried this often, this many seconds apart, before the run
-  // ends with an error: the boot never goes on without it.
+  // A database that does not open is tried this often, this many seconds apart; then a player
+  // sees the error screen and decides when to try again, and a run without a player ends with an
+  // error. The boot never goes on without the database.
   static constexpr int DatabaseOpenAttempts = 3;
   static constexpr double DatabaseRetrySeconds = 2.0;
+  static constexpr const char* DatabaseErrorScreen = "DatabaseErrorScreen";
 
   explicit BootContext(GameServices& services) : services(services) {}
 

@@ -5,16 +5,18 @@
 namespace varnok::game {
 namespace {
 
-std::unique_ptr<ui::IMenuLayer> makeMenuLayer() {
-  auto layer = std::make_unique<ui::GameMenuLayer>(ui::GameMenuLayer::Options{});
+std::unique_ptr<ui::IMenuLayer> makeMenuLayer(bool interactive) {
+  auto layer =
+      std::make_unique<ui::GameMenuLayer>(ui::GameMenuLayer::Options{.answerByItself = !interactive});
   ui::RegisterBootPrompts(*layer);
   return layer;
 }
 
 }  // namespace
 
-GameServices::GameServices(engine::Platform platform)
+GameServices::GameServices(engine::Platform platform, bool interactive)
     : platform(platform),
+      interactive(interactive),
       saveGame(std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(platform.fileSystem,
                                                                  platform.dataDirectory.Path())),
       localSettings(std::make_unique<settings::StandInLocalSettings>()),
@@ -26,7 +28,7 @@ GameServices::GameServices(engine::Platform platform)
       users(std::make_unique<VarnokGames::Orbisk::StandInUserService>()),
       telemetry(std::make_unique<VarnokGames::Orbisk::StandInTelemetryService>()),
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
-      menu(makeMenuLayer()),
+      menu(makeMenuLayer(interactive)),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
       premiumBoosts(std::make_unique<boosts::StandInPremiumBoosts>()) {}
 

@@ -28,11 +28,14 @@ struct AudioSwitches {
 };
 
 struct GameServices {
-  explicit GameServices(engine::Platform platform);
+  // `interactive`: a player is there to answer screens (a window run). Otherwise (headless runs,
+  // tests) prompts answer themselves and what would wait for the player gives up instead.
+  explicit GameServices(engine::Platform platform, bool interactive = false);
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
   engine::Platform platform;
+  const bool interactive;
   // Set when the run cannot go on (the boot gives up on the save game); the executable then
   // quits with a non-zero exit code.
   std::optional<std::string> fatalError;

@@ -50,6 +50,10 @@ void RegisterBootPrompts(GameMenuLayer& layer) {
                   {{"DSGVOSave", "Accept selection", acceptAll}, {"DSGVOBack", "Back", ScreenResult::Back()}}});
   layer.Register({"NoConnectionScreen", "No connection", "Trying to reach the server again...", {}});
   layer.Register({"SyncDownScreen", "Newer save found", "A newer save game is waiting on the server.", {}});
+  layer.Register({"DatabaseErrorScreen",
+                  "Save game unavailable",
+                  "The save game cannot be opened. Free some storage or check the game's folder, then try again.",
+                  {{"DatabaseRetry", "Try again", ScreenResult::Yes()}}});
 }
 
 }  // namespace varnok::ui

@@ -38,7 +38,7 @@ class GameMenuLayer final : public IMenuLayer {
 };
 
 // The screens of the boot sequence and the lifecycle: the two consent screens, the
-// no-connection notice and the newer-save notice.
+// no-connection notice, the newer-save notice and the unopenable-save error.
 void RegisterBootPrompts(GameMenuLayer& layer);
 
 }  // namespace varnok::ui

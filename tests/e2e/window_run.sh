@@ -23,8 +23,11 @@ xvfb() {
 
 "$game" --headless --seconds 5 --data-dir data --screenshot headless.png > /dev/null
 
+# A window run has a player: the consent screen waits for the tap.
 cat > play.txt <<'SCRIPT'
-wait 5
+wait 2
+tap DSGVOAcceptAll
+wait 3
 screenshot window.png
 tap DemoTap
 wait 0.5
@@ -40,9 +43,10 @@ grep -q 'Window opened: ' log.txt || fail "no window: $(head -n 5 log.txt)"
 "$check" end.png --differs-from window.png || fail "the --screenshot at the end"
 grep -q '"scene": "tower"' report.json || fail "report: $(cat report.json)"
 
-# An endless window run ends cleanly on SIGTERM, with its report.
-xvfb sh -c 'echo $$ > game.pid; exec "$0" "$@"' "$game" --data-dir data --report term.json \
-  > term-log.txt 2>&1 &
+# A window run ends cleanly on SIGTERM, with its report.
+printf 'wait 2\ntap DSGVOAcceptAll\nwait 100000\n' > endless.txt
+xvfb sh -c 'echo $$ > game.pid; exec "$0" "$@"' "$game" --data-dir data --script endless.txt \
+  --report term.json > term-log.txt 2>&1 &
 runner=$!
 for _ in $(seq 100); do
   grep -q 'Scene loaded: tower' term-log.txt 2> /dev/null && break

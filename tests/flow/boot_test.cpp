@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "engine/ui/ui_system.h"
 #include "flow/boot_context.h"
 #include "flow_fixture.h"
 
@@ -126,6 +127,31 @@ TEST(Boot, ADatabaseThatDoesNotOpenEndsTheRunWithoutAFirstStart) {
   EXPECT_TRUE(f.saveGame->transactions.empty()) << "no first-start step without the database";
   EXPECT_TRUE(f.userService->registrations.empty());
   EXPECT_EQ(f.environments->requests, 0);
+}
+
+TEST(Boot, APlayerSeesTheDatabaseErrorAndDecidesWhenToTryAgain) {
+  FlowFixture f(0.1, /*interactive=*/true);
+  engine::UiSystem ui(f.host.GetEngine());
+  f.services.consent = std::make_unique<FixedConsent>(true);
+  f.saveGame->failingInitializations = BootContext::DatabaseOpenAttempts;
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  const auto errorShown = [&] {
+    return f.services.menu->GetCurrentScreenId() == BootContext::DatabaseErrorScreen;
+  };
+  ASSERT_TRUE(f.host.RunUntil(errorShown, 30));
+  f.host.RunFor(60);
+  EXPECT_EQ(f.saveGame->initializeCalls, BootContext::DatabaseOpenAttempts)
+      << "no further attempt until the player asks";
+  EXPECT_FALSE(f.host.GetEngine().HasQuit());
+  EXPECT_TRUE(f.saveGame->transactions.empty());
+
+  ASSERT_TRUE(ui.QueueTap("DatabaseRetry"));
+  ASSERT_TRUE(f.host.RunUntil(
+      [] { return Lifecycle::Instance() && Lifecycle::Instance()->State() == LifecycleState::Tower; },
+      30));
+  EXPECT_EQ(f.saveGame->initializeCalls, BootContext::DatabaseOpenAttempts + 1);
+  EXPECT_FALSE(f.services.fatalError.has_value());
+  EXPECT_EQ(f.saveGame->transactions.front(), "InitGame");
 }
 
 TEST(Boot, ADatabaseThatOpensOnASecondAttemptBootsNormally) {

@@ -125,8 +125,9 @@ class FixedConsent final : public settings::IConsent {
 };
 
 struct FlowFixture {
-  explicit FlowFixture(double frameStep = 0.1)
-      : services(fakes.Services()), host(engine::HeadlessOptions{.frameStep = frameStep}) {
+  explicit FlowFixture(double frameStep = 0.1, bool interactive = false)
+      : services(fakes.Services(), interactive),
+        host(engine::HeadlessOptions{.frameStep = frameStep}) {
     auto save = std::make_unique<RecordingSaveGame>();
     saveGame = save.get();
     services.saveGame = std::move(save);
