@@ -1,6 +1,5 @@
 // Serializer::Debug: walks the bytes by their tokens alone, logging and building a tree.
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 
 #include "engine/core/logger.h"
@@ -52,25 +51,6 @@ std::string shortest(Number value) {
   return std::string(text, result.ptr);
 }
 
-// "yyyy-MM-dd HH:mm:ss.fffffff".
-std::string dateTimeText(DateTime value) {
-  constexpr int64_t daysFromYearOneToUnixEpoch = 719'162;
-  int64_t days = value.ticks / TicksPerDay;
-  int64_t ticksOfDay = value.ticks % TicksPerDay;
-  if (ticksOfDay < 0) {
-    ticksOfDay += TicksPerDay;
-    --days;
-  }
-  const std::chrono::year_month_day date{std::chrono::sys_days{
-      std::chrono::days{static_cast<int>(days - daysFromYearOneToUnixEpoch)}}};
-  const int64_t seconds = ticksOfDay / TicksPerSecond;
-  char text[64];
-  std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02d:%02d:%02d.%07d", int(date.year()),
-                unsigned(date.month()), unsigned(date.day()), int(seconds / 3600),
-                int(seconds / 60 % 60), int(seconds % 60), int(ticksOfDay % TicksPerSecond));
-  return text;
-}
-
 // "[-][d.]hh:mm:ss[.fffffff]".
 std::string timeSpanText(TimeSpan value) {
   const bool negative = value.ticks < 0;
@@ -96,7 +76,7 @@ struct PrimitiveText {
   std::string operator()(uint64_t v) const { return std::to_string(v); }
   std::string operator()(float v) const { return shortest(v); }
   std::string operator()(double v) const { return shortest(v); }
-  std::string operator()(DateTime v) const { return dateTimeText(v); }
+  std::string operator()(DateTime v) const { return FormatDateTime(v); }
   std::string operator()(TimeSpan v) const { return timeSpanText(v); }
   std::string operator()(const std::string& v) const { return v; }
   std::string operator()(std::nullptr_t) const { return "(NULL)"; }

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 
 namespace varnok {
 
@@ -43,5 +44,8 @@ struct DateTime {
   constexpr DateTime operator-(TimeSpan d) const { return {ticks - d.ticks}; }
   constexpr TimeSpan operator-(DateTime o) const { return {ticks - o.ticks}; }
 };
+
+// "yyyy-MM-dd HH:mm:ss.fffffff", every tick shown.
+std::string FormatDateTime(DateTime value);
 
 }  // namespace varnok

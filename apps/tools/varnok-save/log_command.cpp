@@ -1,7 +1,5 @@
 #include "log_command.h"
 
-#include <chrono>
-#include <cstdio>
 #include <exception>
 #include <sstream>
 
@@ -11,25 +9,6 @@
 
 namespace varnok::tools {
 namespace {
-
-// "yyyy-MM-dd HH:mm:ss.fffffff UTC".
-std::string utcText(DateTime value) {
-  constexpr int64_t daysFromYearOneToUnixEpoch = 719'162;
-  int64_t days = value.ticks / TicksPerDay;
-  int64_t ticksOfDay = value.ticks % TicksPerDay;
-  if (ticksOfDay < 0) {
-    ticksOfDay += TicksPerDay;
-    --days;
-  }
-  const std::chrono::year_month_day date{std::chrono::sys_days{
-      std::chrono::days{static_cast<int>(days - daysFromYearOneToUnixEpoch)}}};
-  const int64_t seconds = ticksOfDay / TicksPerSecond;
-  char text[64];
-  std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02d:%02d:%02d.%07d UTC", int(date.year()),
-                unsigned(date.month()), unsigned(date.day()), int(seconds / 3600),
-                int(seconds / 60 % 60), int(seconds % 60), int(ticksOfDay % TicksPerSecond));
-  return text;
-}
 
 int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1 || args[0].starts_with("--")) {
@@ -55,7 +34,7 @@ int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& e
       out << "entry " << entries << " at byte " << reader.CurrentOffset() << " ("
           << reader.CurrentSize() << " bytes)\n"
           << "  transactionName: " << transaction.transactionName.value_or("(null)") << "\n"
-          << "  ts: " << utcText(transaction.ts) << "\n"
+          << "  ts: " << FormatDateTime(transaction.ts) << " UTC\n"
           << "  condition: " << transaction.condition.DebugString() << "\n"
           << "  hash: " << transaction.condition.Hash() << "\n";
     }
