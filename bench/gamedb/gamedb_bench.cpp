@@ -2,7 +2,6 @@
 // inventory): accepting transactions, each with the snapshot of every loaded partition, plain and
 // merging; and the autosave, which writes both checked copies of every partition durably.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,11 +18,13 @@
 #include "gamedb/file_game_db.h"
 #include "gamedb/game_db_context.h"
 #include "serialization/record.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
 using namespace varnok;
 using namespace varnok::gamedb;
+using varnok::testing::ScratchDirectory;
 using serialization::OrderedMap;
 using serialization::Record;
 
@@ -145,23 +146,6 @@ void fillSave(Towers& towers, Inventory& inventory) {
   for (int item = 0; item < 12; ++item) inventory.items[item] = item * 3;
 }
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varnok-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  const std::filesystem::path& Path() const { return path; }
-
- private:
-  std::filesystem::path path;
-};
 
 // Runs posted work and waits for the log's worker until both are idle.
 void settle(engine::HeadlessHost& host) {

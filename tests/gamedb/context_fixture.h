@@ -3,7 +3,6 @@
 // a new start of the game does.
 #pragma once
 
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,27 +19,13 @@
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_file_system.h"
 #include "gamedb/game_db_context.h"
+#include "support/scratch_directory.h"
 #include "model_test_types.h"
 
 namespace varnok::gamedb::context_testing {
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varnok-gamedb-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  const std::filesystem::path& Path() const { return path; }
+using varnok::testing::ScratchDirectory;
 
- private:
-  std::filesystem::path path;
-};
 
 class GameDBLog {
  public:

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "core/logger_hub.h"
+#include "support/scratch_directory.h"
 #include "engine/async/main_executor.h"
 #include "engine/async/task.h"
 #include "engine/async/worker.h"
@@ -100,32 +100,7 @@ inline void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh directory for one test, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    // Unique per process too: the same test may run in several builds at once.
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnok-log-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path); }
-
-  const std::filesystem::path& Path() const { return path; }
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-  // The names of the files in the directory, sorted.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path;
-};
+using varnok::testing::ScratchDirectory;
 
 // The lines of the "GameDB" category while it lives, as "[Warning] text" and so on.
 class GameDBLogLines {

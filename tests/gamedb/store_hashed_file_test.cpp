@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "gamedb/game_db_exception.h"
 #include "gamedb/hashed_file_util.h"
 #include "store_test_support.h"
+#include "support/scratch_directory.h"
 
 namespace varnok::gamedb {
 namespace {
@@ -24,17 +24,6 @@ using Bytes = std::vector<uint8_t>;
 using testing::RecordingFileSystem;
 
 Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-// A fresh directory on the real disk, removed with its contents.
-struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
 
 Bytes concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -210,8 +199,8 @@ TEST(HashedFile, SaveSecureReplacesADurablyThenB) {
 }
 
 TEST(HashedFile, OnTheDiskAShrinkingSaveLeavesExactlyTheNewCopies) {
-  const TempDir temp;
-  const std::filesystem::path& dir = temp.path;
+  const varnok::testing::ScratchDirectory temp;
+  const std::filesystem::path& dir = temp.Path();
   engine::LinuxFileSystem files;
   const HashedFileUtil util(files, dir);
 

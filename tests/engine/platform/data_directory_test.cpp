@@ -7,14 +7,15 @@
 #include "engine/fakes/fake_platform.h"
 #include "engine/linux/linux_data_directory.h"
 #include "engine/platform/persistent_data_directory.h"
-#include "temp_dir.h"
+#include "support/scratch_directory.h"
+#include "scoped_env.h"
 
 namespace varnok::engine {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
-using testing::TempDir;
+using testing::ScratchDirectory;
 
 void touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
@@ -37,7 +38,7 @@ class DeleteContentsTest : public ::testing::Test {
     fs::create_symlink(data / "missing", data / "dangling");
   }
 
-  TempDir temp;
+  ScratchDirectory temp;
   fs::path data = temp.Path() / "data";
   fs::path outside = temp.Path() / "outside";
 };
@@ -68,7 +69,7 @@ TEST_F(DeleteContentsTest, RefusesAFile) {
 }
 
 TEST(UnsafeDirectory, IsRefusedBeforeAnythingIsDeleted) {
-  TempDir home;
+  ScratchDirectory home;
   touch(home.Path() / "precious");
   fs::create_directories(home.Path() / "work");
   fs::create_symlink(home.Path(), home.Path() / "work" / "home-link");
@@ -126,7 +127,7 @@ TEST(ResolveDataDirectory, OverrideThenXdgThenHome) {
 }
 
 TEST(LinuxDataDirectory, CreatesMissingFoldersOwnerOnly) {
-  TempDir temp;
+  ScratchDirectory temp;
   const fs::path dir = temp.Path() / "share" / "varnok-tower";
   LinuxDataDirectory directory(dir);
   EXPECT_EQ(directory.Path(), dir);

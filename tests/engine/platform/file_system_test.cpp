@@ -7,13 +7,13 @@
 
 #include "engine/fakes/fake_file_system.h"
 #include "engine/linux/linux_file_system.h"
-#include "temp_dir.h"
+#include "support/scratch_directory.h"
 
 namespace varnok::engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::ScratchDirectory;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
@@ -32,7 +32,7 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
     }
   }
 
-  TempDir temp;
+  ScratchDirectory temp;
   fs::path root;
   std::unique_ptr<FileSystem> files;
 };
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Implementations, FileSystemContract, ::testing::Values(
                          [](const auto& info) { return info.param ? "Linux" : "Fake"; });
 
 TEST(LinuxFileSystem, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
-  TempDir temp;
+  ScratchDirectory temp;
   LinuxFileSystem files;
   const fs::path file = temp.Path() / "settings.dat";
   files.WriteAll(file, bytes("old content that is longer"));
@@ -103,7 +103,7 @@ TEST(LinuxFileSystem, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
 }
 
 TEST(LinuxFileSystem, FailedAtomicWriteKeepsTheDirectoryClean) {
-  TempDir temp;
+  ScratchDirectory temp;
   LinuxFileSystem files;
   // A non-empty directory where the file should go: the final rename fails.
   const fs::path blocked = temp.Path() / "blocked";
@@ -115,7 +115,7 @@ TEST(LinuxFileSystem, FailedAtomicWriteKeepsTheDirectoryClean) {
 }
 
 TEST(LinuxFileSystem, DirectoriesAreNotFiles) {
-  TempDir temp;
+  ScratchDirectory temp;
   LinuxFileSystem files;
   EXPECT_THROW(files.ReadAll(temp.Path()), FileSystemError);
   EXPECT_THROW(files.Delete(temp.Path()), FileSystemError);

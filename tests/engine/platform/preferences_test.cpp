@@ -8,14 +8,14 @@
 #include "engine/fakes/fake_platform.h"
 #include "engine/linux/linux_preferences.h"
 #include "support/log_capture.h"
-#include "temp_dir.h"
+#include "support/scratch_directory.h"
 
 namespace varnok::engine {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::LogCapture;
-using testing::TempDir;
+using testing::ScratchDirectory;
 
 void writeText(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -57,7 +57,7 @@ TEST(MemoryPreferences, TypedValuesWithFallbacks) {
 
 TEST(LinuxPreferences, SurviveARestart) {
   LogCapture log;
-  TempDir temp;
+  ScratchDirectory temp;
   const fs::path file = temp.Path() / "preferences.json";
   {
     LinuxPreferences prefs(file);
@@ -93,7 +93,7 @@ TEST(LinuxPreferences, SurviveARestart) {
 }
 
 TEST(LinuxPreferences, UnsavedChangesAreNotWritten) {
-  TempDir temp;
+  ScratchDirectory temp;
   const fs::path file = temp.Path() / "preferences.json";
   LinuxPreferences(file).SetInt("HasRated", 1);
   EXPECT_FALSE(fs::exists(file));
@@ -127,7 +127,7 @@ TEST(LinuxPreferences, DamagedFileIsLoggedAndTreatedAsEmpty) {
   };
   for (const auto& text : damaged) {
     LogCapture log;
-    TempDir temp;
+    ScratchDirectory temp;
     const fs::path file = temp.Path() / "preferences.json";
     writeText(file, text);
     LinuxPreferences prefs(file);
@@ -143,7 +143,7 @@ TEST(LinuxPreferences, DamagedFileIsLoggedAndTreatedAsEmpty) {
 
 TEST(LinuxPreferences, OversizedFileIsNotRead) {
   LogCapture log;
-  TempDir temp;
+  ScratchDirectory temp;
   const fs::path file = temp.Path() / "preferences.json";
   writeText(file, "{\"a\": {\"string\": \"" + std::string(2 << 20, 'x') + "\"}}");
   LinuxPreferences prefs(file);
@@ -152,7 +152,7 @@ TEST(LinuxPreferences, OversizedFileIsNotRead) {
 }
 
 TEST(LinuxPreferences, StringsThatAreNotUtf8AreSavedWithReplacements) {
-  TempDir temp;
+  ScratchDirectory temp;
   const fs::path file = temp.Path() / "preferences.json";
   LinuxPreferences prefs(file);
   prefs.SetString("raw", "a\xFF" "b");

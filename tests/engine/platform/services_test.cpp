@@ -3,7 +3,7 @@
 #include "engine/fakes/fake_platform.h"
 #include "engine/linux/linux_platform.h"
 #include "support/log_capture.h"
-#include "temp_dir.h"
+#include "support/scratch_directory.h"
 #include "util/date_time.h"
 
 namespace varnok::engine {
@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::LogCapture;
-using testing::TempDir;
+using testing::ScratchDirectory;
 
 const NotificationChannel daily{"daily", "Daily Reminder", "Generic daily reminder notifications"};
 const NotificationChannel tutorial{"tutorial", "Tutorial Reminder",
@@ -88,7 +88,7 @@ TEST(FakeNotifications, RecordCallsForAssertions) {
 
 TEST(LinuxPlatform, ServicesShareTheDataDirectory) {
   LogCapture log;
-  TempDir temp;
+  ScratchDirectory temp;
   const fs::path dir = temp.Path() / "saves";
   {
     LinuxPlatform platform({dir.string(), /*headless=*/true, "1.2.3", {}});

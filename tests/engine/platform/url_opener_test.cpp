@@ -10,14 +10,15 @@
 #include "engine/linux/linux_url_opener.h"
 #include "engine/platform/url_opener.h"
 #include "support/log_capture.h"
-#include "temp_dir.h"
+#include "support/scratch_directory.h"
+#include "scoped_env.h"
 
 namespace varnok::engine {
 namespace {
 
 using testing::LogCapture;
 using testing::ScopedEnv;
-using testing::TempDir;
+using testing::ScratchDirectory;
 
 struct UrlCase {
   std::string url;
@@ -72,7 +73,7 @@ TEST(UrlOpener, RefusedUrlNeverReachesThePlatformAndIsLoggedSafely) {
 
 TEST(LinuxUrlOpener, HeadlessOnlyLogs) {
   LogCapture log;
-  TempDir dir;
+  ScratchDirectory dir;
   ScopedEnv path("PATH", dir.Path().c_str());  // no xdg-open to find: a spawn would fail
   LinuxUrlOpener opener(/*headless=*/true);
   EXPECT_TRUE(opener.OpenUrl("https://example.com/rate"));
@@ -94,7 +95,7 @@ std::string readWhenWritten(const std::filesystem::path& file) {
 // A stand-in xdg-open on PATH shows what the real one would receive.
 TEST(LinuxUrlOpener, PassesTheUrlAsOneArgumentWithoutAShell) {
   LogCapture log;
-  TempDir dir;
+  ScratchDirectory dir;
   const auto output = dir.Path() / "args.txt";
   const auto canary = dir.Path() / "canary";
   {
@@ -114,7 +115,7 @@ TEST(LinuxUrlOpener, PassesTheUrlAsOneArgumentWithoutAShell) {
 
 TEST(LinuxUrlOpener, MissingOpenerIsAnErrorNotACrash) {
   LogCapture log;
-  TempDir dir;
+  ScratchDirectory dir;
   ScopedEnv path("PATH", dir.Path().c_str());
   LinuxUrlOpener opener(/*headless=*/false);
   EXPECT_FALSE(opener.OpenUrl("https://example.com/"));

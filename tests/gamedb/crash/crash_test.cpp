@@ -23,28 +23,15 @@
 #include "core/logger_hub.h"
 #include "crash_types.h"
 #include "engine/linux/linux_file_system.h"
+#include "support/scratch_directory.h"
 #include "gamedb/game_db_context.h"
 #include "support/log_capture.h"
 
 namespace varnok::gamedb::crash {
 namespace {
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnok-crash-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  const std::filesystem::path& Path() const { return path; }
+using varnok::testing::ScratchDirectory;
 
- private:
-  std::filesystem::path path;
-};
 
 // What one child run reported: the last number submitted and the last whose append completed.
 struct ChildReport {

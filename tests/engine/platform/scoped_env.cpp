@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "scoped_env.h"
 
 #include <stdlib.h>
 
@@ -7,17 +7,6 @@
 #include <string>
 
 namespace varnok::testing {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "varnok-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-}
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name(name) {
   const char* old = std::getenv(name);

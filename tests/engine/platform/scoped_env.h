@@ -1,23 +1,9 @@
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// An environment variable set for one scope.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace varnok::testing {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path; }
-
- private:
-  std::filesystem::path path;
-};
 
 // Sets an environment variable for one scope and restores the old value.
 class ScopedEnv {
