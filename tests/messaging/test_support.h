@@ -8,34 +8,14 @@
 #include <vector>
 
 #include "core/logger_hub.h"
+#include "support/hex_bytes.h"
 
 namespace VarnokGames::BinaryMessaging::testing {
 
-// "2D 01" to bytes; spaces are ignored.
-inline std::vector<uint8_t> Bytes(std::string_view hex) {
-  std::vector<uint8_t> bytes;
-  std::string digits;
-  for (const char c : hex) {
-    if (c == ' ') continue;
-    digits += c;
-    if (digits.size() == 2) {
-      bytes.push_back(static_cast<uint8_t>(std::stoi(digits, nullptr, 16)));
-      digits.clear();
-    }
-  }
-  return bytes;
-}
+using varnok::testing::Bytes;
+using varnok::testing::Hex;
 
-inline std::string Hex(const std::vector<uint8_t>& bytes) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const uint8_t b : bytes) {
-    if (!text.empty()) text += ' ';
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
+
 
 // The what() of the exception of type E that `action` throws, or "" when it throws none.
 template <class E, class Action>

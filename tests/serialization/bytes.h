@@ -1,4 +1,4 @@
-// Test helpers: byte sequences spelled as hexadecimal text, and one value written or read alone.
+// Test helpers: one value written or read alone, and the hexadecimal byte spelling.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "serialization/serializer.h"
+#include "support/hex_bytes.h"
 
 namespace varnok::serialization::testing {
 
-// "2D 01 01 61" to bytes; spaces are ignored.
-std::vector<uint8_t> Bytes(std::string_view hex);
-// Bytes to "2D 01 01 61", for readable failure messages.
-std::string Hex(const std::vector<uint8_t>& bytes);
+using varnok::testing::Bytes;
+using varnok::testing::Hex;
 
 inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
