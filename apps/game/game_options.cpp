@@ -7,7 +7,8 @@ namespace varnok::app {
 
 const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
-    "                    [--report FILE] [--script FILE] [--screenshot FILE[@SECONDS]]...\n";
+    "                    [--content-dir DIR] [--report FILE] [--script FILE]\n"
+    "                    [--screenshot FILE[@SECONDS]]...\n";
 
 namespace {
 
@@ -68,6 +69,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
       options.fps = static_cast<int>(fps);
     } else if (arg == "--data-dir") {
       options.dataDir = value();
+    } else if (arg == "--content-dir") {
+      options.contentDir = value();
     } else if (arg == "--report") {
       options.reportFile = value();
     } else if (arg == "--script") {

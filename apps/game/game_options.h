@@ -18,6 +18,7 @@ struct GameOptions {
   std::optional<double> seconds;  // of the run (simulated headless), then a clean quit
   int fps = 60;                   // frames per simulated second in headless runs
   std::string dataDir;            // empty: the XDG default
+  std::string contentDir;         // empty: the "content" folder beside the executable
   std::string reportFile;
   std::string scriptFile;
   std::vector<ScreenshotRequest> screenshots;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,9 @@
 #include "flow/game_scenes.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "game/balancing/balancing_loader.h"
+#include "game/balancing/content_reader.h"
+#include "game/balancing/validation.h"
 #include "game_host.h"
 #include "game_options.h"
 #include "game_run.h"
@@ -49,7 +53,39 @@ struct Plan {
   const app::GameOptions& options;
   const app::GameScript& script;
   std::vector<app::ScriptLine> lines;
+  balancing::BalancingContent content;
 };
+
+// The build and the installation put the content beside the program.
+std::filesystem::path contentDirectory(const app::GameOptions& options) {
+  if (!options.contentDir.empty()) return options.contentDir;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path("content") : self.parent_path() / "content";
+}
+
+// The game cannot run without its balancing, so content that does not load ends the start with
+// the loader's error. Violated rules are logged one by one, and the game runs on: each rule names
+// content that plays oddly, not content that cannot be read.
+balancing::BalancingContent loadContent(const app::GameOptions& options) {
+  const Logger log("Content");
+  const auto directory = contentDirectory(options);
+  balancing::BalancingContent content;
+  try {
+    content = balancing::LoadBalancing(directory);
+  } catch (const balancing::ContentError& e) {
+    log.Error("Cannot load the content from " + directory.string() + ": " + e.what());
+    throw;
+  }
+  const auto violations = balancing::Validate(content);
+  for (const auto& violation : violations) {
+    log.Warn("Content rule violated by " + violation.record + ": " + violation.message);
+  }
+  log.Info("Loaded the content from " + directory.string() + " with " +
+           std::to_string(violations.size()) +
+           (violations.size() == 1 ? " rule violation" : " rule violations"));
+  return content;
+}
 
 bool drawsScreenshots(const Plan& plan) {
   if (!plan.options.screenshots.empty()) return true;
@@ -97,10 +133,11 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
   return run.FailedScreenshots() > 0 || services.fatalError ? 1 : 0;
 }
 
-int runHeadless(const Plan& plan) {
+int runHeadless(Plan& plan) {
   const engine::DisplayValues display;
   engine::LinuxPlatform platform(platformOptions(plan.options, true, display));
   game::GameServices services(platform.Services());
+  services.balancing = std::move(plan.content);
 
   // Frames are recorded and painted offscreen only when a screenshot is taken: the picture is
   // the same, and runs without screenshots need neither fonts nor SDL. The offscreen renderer is
@@ -138,9 +175,10 @@ int runHeadless(const Plan& plan) {
   });
 }
 
-int runWindow(const Plan& plan, const engine::DisplayValues& display) {
+int runWindow(Plan& plan, const engine::DisplayValues& display) {
   engine::LinuxPlatform platform(platformOptions(plan.options, false, display));
   game::GameServices services(platform.Services(), /*interactive=*/true);
+  services.balancing = std::move(plan.content);
   engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);
   engine::UiSystem ui(host.GetEngine());
   app::WindowGameHost gameHost(host);
@@ -152,7 +190,8 @@ int run(const app::GameOptions& options) {
   const app::GameScript script;
   Plan plan{options, script,
             options.scriptFile.empty() ? std::vector<app::ScriptLine>{}
-                                       : script.Parse(readFile(options.scriptFile))};
+                                       : script.Parse(readFile(options.scriptFile)),
+            loadContent(options)};
   if (options.headless) return runHeadless(plan);
   if (!engine::DisplayAvailable()) {
     log.Info("No display available; running headless.");
@@ -183,6 +222,9 @@ int main(int argc, char** argv) {
   } catch (const app::ScriptError& e) {
     std::cerr << "varnok-tower: " << e.what() << '\n';
     return 2;
+  } catch (const balancing::ContentError& e) {
+    std::cerr << "varnok-tower: the content cannot be loaded: " << e.what() << '\n';
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "varnok-tower: " << e.what() << '\n';
     return 1;

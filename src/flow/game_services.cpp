@@ -1,5 +1,6 @@
 #include "flow/game_services.h"
 
+#include "game/save_schema/game_save_schema.h"
 #include "ui/game_menu_layer.h"
 
 namespace varnok::game {
@@ -17,8 +18,8 @@ std::unique_ptr<ui::IMenuLayer> makeMenuLayer(bool interactive) {
 GameServices::GameServices(engine::Platform platform, bool interactive)
     : platform(platform),
       interactive(interactive),
-      saveGame(std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(platform.fileSystem,
-                                                                 platform.dataDirectory.Path())),
+      saveGame(std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(
+          platform.fileSystem, platform.dataDirectory.Path(), GameSaveGameSchema())),
       localSettings(std::make_unique<settings::StandInLocalSettings>()),
       language(std::make_unique<settings::StandInLanguage>()),
       consent(std::make_unique<settings::StandInConsent>()),

@@ -10,6 +10,7 @@
 #include "backend/client_services.h"
 #include "engine/platform/platform.h"
 #include "flow/session_manager.h"
+#include "game/balancing/balancing_content.h"
 #include "game/boosts/premium_boosts.h"
 #include "game/currency/currency_manager.h"
 #include "savegame/save_game.h"
@@ -39,6 +40,8 @@ struct GameServices {
   // Set when the run cannot go on (the boot gives up on the save game); the executable then
   // quits with a non-zero exit code.
   std::optional<std::string> fatalError;
+  // The authored balancing, loaded and checked by the executable before the scenes start.
+  balancing::BalancingContent balancing;
 
   std::unique_ptr<Tamsel::SaveGame::ISaveGame> saveGame;
   std::unique_ptr<settings::ILocalSettings> localSettings;

@@ -21,17 +21,19 @@ std::string seconds(varnok::TimeSpan span) {
 
 }  // namespace
 
-GameDBSaveGame::GameDBSaveGame(varnok::engine::FileSystem& files, std::filesystem::path directory)
-    : context(std::make_unique<varnok::gamedb::GameDBContext>(files, std::move(directory))) {}
+GameDBSaveGame::GameDBSaveGame(varnok::engine::FileSystem& files, std::filesystem::path directory,
+                               SaveGameSchema schema)
+    : schema(std::move(schema)),
+      context(std::make_unique<varnok::gamedb::GameDBContext>(files, std::move(directory))) {}
 
 varnok::engine::Future<> GameDBSaveGame::Initialize() {
-  return varnok::engine::Start(context->Initialize(Transactions::SaveGameTypes()));
+  return varnok::engine::Start(context->Initialize(schema.types));
 }
 
 StatisticsView GameDBSaveGame::Statistics() const {
   const auto& statistics = context->Get<DB::Statistics>();
   return StatisticsView{static_cast<int64_t>(statistics.v.Version()),
-                        statistics.meta.vkid.value_or(""), statistics.sessions.sessionStart};
+                        statistics.meta.VKID().value_or(""), statistics.sessions.SessionStart()};
 }
 
 double GameDBSaveGame::StoredCredits() const {
@@ -39,36 +41,28 @@ double GameDBSaveGame::StoredCredits() const {
 }
 
 void GameDBSaveGame::ApplyInitGame(const InitGame& record) {
-  auto transaction = std::make_shared<Transactions::InitGameTransaction>();
-  transaction->firstStart = record.firstStart;
-  transaction->installVersion = record.installVersion;
-  transaction->abGroup = record.abGroup;
-  transaction->platform = record.platform;
+  auto transaction = schema.firstStart(record);
   context->ApplyTransaction(transaction);
   log.Info("Applied InitGameTransaction installVersion=" + record.installVersion +
            " platform=" + record.platform);
 }
 
 void GameDBSaveGame::ApplyVarnokId(const std::string& vkid) {
-  auto transaction = std::make_shared<Transactions::VarnokIdTransaction>();
-  transaction->varnokId = vkid;
+  auto transaction = std::make_shared<Transactions::VarnokIdTransaction>(vkid);
   context->ApplyTransaction(transaction);
   log.Info("Applied VarnokIdTransaction vkid=" + vkid);
 }
 
 void GameDBSaveGame::ApplySessionStart(varnok::DateTime time) {
-  auto transaction = std::make_shared<Transactions::SessionStartTransaction>();
-  transaction->time = time;
+  auto transaction = std::make_shared<Transactions::SessionStartTransaction>(time);
   context->ApplyTransaction(transaction);
   log.Info("Applied SessionStartTransaction");
 }
 
 void GameDBSaveGame::ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,
                                      double creditsBalance) {
-  auto transaction = std::make_shared<Transactions::SessionEndTransaction>();
-  transaction->creditsBalance = creditsBalance;
-  transaction->time = time;
-  transaction->playTime = playTime;
+  auto transaction =
+      std::make_shared<Transactions::SessionEndTransaction>(creditsBalance, time, playTime);
   context->ApplyTransaction(transaction);
   log.Info("Applied SessionEndTransaction playTime=" + seconds(playTime) + "s");
 }

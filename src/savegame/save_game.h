@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/async/future.h"
 #include "engine/platform/file_system.h"
 #include "gamedb/game_db_context.h"
+#include "gamedb/game_db_transaction.h"
+#include "gamedb/game_db_type.h"
 #include "util/date_time.h"
 
 namespace Tamsel::SaveGame {
@@ -26,6 +30,14 @@ struct InitGame {
   varnok::DateTime firstStart;
   std::string platform;
   std::string abGroup;
+};
+
+// What the game above the save game supplies: every partition and transaction class for the
+// registry (the save game's own and those beside the features), and the transaction that records
+// a first start, which belongs to the tower economy.
+struct SaveGameSchema {
+  std::vector<const varnok::gamedb::GameDBType*> types;
+  std::function<std::shared_ptr<varnok::gamedb::GameDBTransaction>(const InitGame&)> firstStart;
 };
 
 class ISaveGame {
@@ -54,7 +66,8 @@ class ISaveGame {
 class GameDBSaveGame final : public ISaveGame {
  public:
   // The partition files and the transaction log live directly in `directory`.
-  GameDBSaveGame(varnok::engine::FileSystem& files, std::filesystem::path directory);
+  GameDBSaveGame(varnok::engine::FileSystem& files, std::filesystem::path directory,
+                 SaveGameSchema schema);
 
   varnok::engine::Future<> Initialize() override;
   bool IsInitialized() const override { return context->IsInitialized(); }
@@ -72,6 +85,7 @@ class GameDBSaveGame final : public ISaveGame {
   varnok::gamedb::GameDBContext& Context() { return *context; }
 
  private:
+  SaveGameSchema schema;
   std::unique_ptr<varnok::gamedb::GameDBContext> context;
 };
 

@@ -1,21 +1,25 @@
 // The save game on the database: the boot's and the sessions' transactions, and what a new start
 // reads back.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/async/main_executor.h"
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_file_system.h"
+#include "game/save_schema/game_save_schema.h"
+#include "gamedb/game_db_helper.h"
 #include "savegame/inventory.h"
 #include "savegame/save_game.h"
 #include "savegame/statistics.h"
+#include "savegame/towers.h"
 #include "support/log_capture.h"
+#include "support/scratch_directory.h"
 
 namespace Tamsel::SaveGame {
 namespace {
@@ -23,27 +27,12 @@ namespace {
 using varnok::DateTime;
 using varnok::TimeSpan;
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varnok-savegame-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  const std::filesystem::path& Path() const { return path; }
-
- private:
-  std::filesystem::path path;
-};
+using varnok::testing::ScratchDirectory;
 
 struct SaveGameFixture {
   void Open() {
-    saveGame = std::make_unique<GameDBSaveGame>(files, directory.Path());
+    saveGame = std::make_unique<GameDBSaveGame>(files, directory.Path(),
+                                              varnok::game::GameSaveGameSchema());
     auto opened = saveGame->Initialize();
     host.RunUntil([&] { return opened.IsDone(); }, 10);
     opened.Get();
@@ -87,10 +76,27 @@ TEST(GameDBSaveGame, AFreshInstallIsVersionZeroAndItsRecordsSurviveARestart) {
   const auto& stored = f.saveGame->Context().Get<DB::Statistics>();
   EXPECT_EQ(stored.meta.installVersion, "1.2.3");
   EXPECT_EQ(stored.meta.platform, "Android");
-  EXPECT_EQ(stored.sessions.count, 1);
-  EXPECT_EQ(stored.sessions.playTime, 99) << "whole seconds, truncated";
-  EXPECT_EQ(f.saveGame->Context().Get<DB::Inventory>().currencies.creditsTimestamp,
+  EXPECT_EQ(stored.sessions.Count(), 1);
+  EXPECT_EQ(stored.sessions.PlayTime().TotalSeconds(), 99) << "whole seconds, truncated";
+  EXPECT_EQ(f.saveGame->Context().Get<DB::Inventory>().currencies.CreditsTimestamp(),
             DateTime::FromUnixSeconds(2100));
+  // The game's first start also claims the first floor of the first tower.
+  auto& towers = f.saveGame->Context().Get<DB::Towers>();
+  EXPECT_EQ(towers.GetTowerIds(), std::vector<std::string>{"Tower_01"});
+  EXPECT_TRUE(towers.GetTower("Tower_01").GetFloor(1).IsClaimed());
+  EXPECT_EQ(towers.GetTower("Tower_01").GetFloor(1).Level(), 1);
+}
+
+TEST(GameDBSaveGame, TheGamesCatalogueRegistersEveryNameOnce) {
+  varnok::gamedb::GameDBHelper helper;
+  helper.RegisterAssembly(varnok::game::GameDBTypes());
+  EXPECT_EQ(helper.GetPartitionNames(),
+            (std::vector<std::string>{"Towers", "Inventory", "Statistics"}));
+  // The seventeen bookkeeping transactions and the ten of the towers, InitGame among them once.
+  EXPECT_EQ(helper.GetTransactionNames().size(), 27u);
+  EXPECT_NE(helper.GetTransactionType("InitGame"), nullptr);
+  EXPECT_EQ(varnok::game::GameSaveGameSchema().firstStart({})->GetRecordType().FullName(),
+            helper.GetTransactionType("InitGame")->TypeName());
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 #include <exception>
 #include <sstream>
 
+#include "game_registry.h"
 #include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
 #include "gamedb/transaction_reader.h"
 
 namespace varnok::tools {
 namespace {
+
+bool knownName(const gamedb::GameDBHelper& registry, const gamedb::GameDBTransaction& transaction) {
+  return transaction.transactionName &&
+         registry.GetTransactionType(*transaction.transactionName) != nullptr;
+}
 
 int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1 || args[0].starts_with("--")) {
@@ -21,11 +27,12 @@ int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& e
     return ExitFailed;
   }
 
-  // The tool knows no game classes: every entry is shown through its base fields.
-  const gamedb::GameDBHelper noClasses;
+  // Entries are read with the game's classes; a name the game does not register is still shown
+  // through its base fields, and marked as unknown.
+  const gamedb::GameDBHelper& registry = GameRegistry();
   gamedb::TransactionReader reader(
       std::make_unique<std::istringstream>(std::string(file.bytes.begin(), file.bytes.end())),
-      noClasses, gamedb::TransactionReader::UnknownNames::ReadAsEmpty);
+      registry, gamedb::TransactionReader::UnknownNames::ReadAsEmpty);
   int entries = 0;
   try {
     while (reader.Next()) {
@@ -33,7 +40,8 @@ int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& e
       const gamedb::GameDBTransaction& transaction = *reader.Current();
       out << "entry " << entries << " at byte " << reader.CurrentOffset() << " ("
           << reader.CurrentSize() << " bytes)\n"
-          << "  transactionName: " << transaction.transactionName.value_or("(null)") << "\n"
+          << "  transactionName: " << transaction.transactionName.value_or("(null)")
+          << (knownName(registry, transaction) ? "" : " (unknown to this game)") << "\n"
           << "  ts: " << FormatDateTime(transaction.ts) << " UTC\n"
           << "  condition: " << transaction.condition.DebugString() << "\n"
           << "  hash: " << transaction.condition.Hash() << "\n";

@@ -9,6 +9,8 @@
 #include "command.h"
 #include "dump_command.h"
 #include "log_command.h"
+#include "partitions_command.h"
+#include "reencode_command.h"
 
 namespace {
 
@@ -25,7 +27,8 @@ void printUsage(std::span<const Command> commands, std::ostream& out) {
 
 int main(int argc, char** argv) {
   const std::array commands{varnok::tools::DumpCommand(), varnok::tools::CheckedCommand(),
-                            varnok::tools::LogCommand()};
+                            varnok::tools::LogCommand(), varnok::tools::ReencodeCommand(),
+                            varnok::tools::PartitionsCommand()};
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
     printUsage(commands, args.empty() ? std::cerr : std::cout);

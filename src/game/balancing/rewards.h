@@ -3,24 +3,9 @@
 
 #include <cstdint>
 
+#include "savegame/item_types.h"
+
 namespace varnok::balancing {
-
-// The numbers are stored in the save game and never change.
-enum class RewardType : int32_t { Currency = 0, Item = 1 };
-
-enum class CurrencyTypes : int32_t { Credits = 0, ZuvizUvov = 1, Microchips = 2, Energy = 3 };
-
-enum class ItemTypes : int32_t {
-  Unknown = 0,
-  Boost_x2_1h = 1,
-  Boost_x2_12h = 2,
-  Boost_x5_7d = 3,
-  Boost_x10_2h = 4,
-  Boost_x10_12h = 5,
-  Boost_x100_30m = 6,
-  Honey_1h = 7,
-  Honey_3h = 8,
-};
 
 struct RewardEntry {
   RewardType rewardType = RewardType::Currency;

@@ -1,0 +1,29 @@
+#include "game/save_schema/game_save_schema.h"
+
+#include <memory>
+
+#include "game/tower/transactions/tower_transactions.h"
+#include "savegame/save_game_types.h"
+
+namespace varnok::game {
+
+std::vector<const gamedb::GameDBType*> GameDBTypes() {
+  auto types = Tamsel::SaveGame::SaveGameTypes();
+  const auto tower = Tamsel::SaveGame::Transactions::TowerTransactionTypes();
+  types.insert(types.end(), tower.begin(), tower.end());
+  return types;
+}
+
+Tamsel::SaveGame::SaveGameSchema GameSaveGameSchema() {
+  using Tamsel::SaveGame::Transactions::InitGameTransaction;
+  return {GameDBTypes(), [](const Tamsel::SaveGame::InitGame& record) {
+            auto transaction = std::make_shared<InitGameTransaction>();
+            transaction->SetFirstStart(record.firstStart);
+            transaction->SetInstallVersion(record.installVersion);
+            transaction->SetABGroup(record.abGroup);
+            transaction->SetPlatform(record.platform);
+            return std::shared_ptr<gamedb::GameDBTransaction>(std::move(transaction));
+          }};
+}
+
+}  // namespace varnok::game

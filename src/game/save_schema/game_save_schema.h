@@ -1,0 +1,18 @@
+// The game's whole save-game catalogue: the save game's partitions and bookkeeping transactions
+// together with the transactions beside the features, and the first-start transaction.
+#pragma once
+
+#include <vector>
+
+#include "gamedb/game_db_type.h"
+#include "savegame/save_game.h"
+
+namespace varnok::game {
+
+// Every partition and transaction class, in registration order: the save game's own first.
+std::vector<const gamedb::GameDBType*> GameDBTypes();
+
+// The catalogue with the tower economy's InitGameTransaction as the first start.
+Tamsel::SaveGame::SaveGameSchema GameSaveGameSchema();
+
+}  // namespace varnok::game
