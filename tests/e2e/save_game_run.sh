@@ -8,12 +8,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/independent_reader.sh"
 
 # The value line under "Name is: FIELD" in a dump, trimmed; the first such field.
 field() { grep -A1 -m1 "Name is: $1\$" | tail -1 | sed 's/^ *//'; }
 
-# Long enough for the 10-second autosave to write every partition.
-"$game" --headless --seconds 25 --data-dir "$work/data" > "$work/first.txt"
+# A run at wall-clock pace, ended by SIGTERM after the first 10-second autosave. (On the virtual
+# clock 25 s pass in a fraction of a second, before the log's worker has written its entries,
+# and the autosave rightly waits for those; the log alone would then hold the run.)
+play_until_autosave() {
+  "$game" --headless --data-dir "$work/data" > "$1" 2>&1 &
+  local pid=$!
+  sleep 13
+  kill -TERM "$pid"
+  wait "$pid" || fail "run ended with exit code $?"
+}
+
+play_until_autosave "$work/first.txt"
 "$tool" partitions "$work/data" > "$work/partitions1.txt" || fail "partitions: $(cat "$work/partitions1.txt")"
 sed -n '/^partition Statistics:/,$p' "$work/partitions1.txt" > "$work/statistics1.txt"
 sed -n '/^partition Towers:/,/^partition Inventory:/p' "$work/partitions1.txt" > "$work/towers1.txt"
@@ -33,7 +44,14 @@ grep -q 'String_8: Tower_01' "$work/towers1.txt" || fail "no Tower_01: $(cat "$w
 [ "$(field floorId < "$work/towers1.txt")" = "Int32_8: 1" ] || fail "first floor id"
 [ "$(field level < "$work/towers1.txt")" = "Int32_8: 1" ] || fail "floor 1 level"
 
-"$game" --headless --seconds 25 --data-dir "$work/data" > "$work/second.txt"
+# Both copies of every partition and every log entry check out in a reader of our own making.
+for copy in "$work"/data/{Towers,Inventory,Statistics}_v6_{A,B}.dat; do
+  check_copy "$copy" || fail "independent reader: $copy"
+done
+entries=$(count_log_entries "$work/data/transaction_v6.dat") || fail "independent reader: $entries"
+[ "$entries" -ge 3 ] || fail "independent reader found $entries log entries"
+
+play_until_autosave "$work/second.txt"
 ! grep -q 'Applied InitGameTransaction' "$work/second.txt" || fail "second first start"
 ! grep -q 'Applied VarnokIdTransaction' "$work/second.txt" || fail "second device identifier"
 "$tool" log "$work/data/transaction_v6.dat" > "$work/log.txt" || fail "log: $(cat "$work/log.txt")"
