@@ -5,13 +5,10 @@
 // hash and writes again to the same bytes. The repair must leave exactly the intact entries in
 // the log, set any other remainder aside unchanged, and a second start must find nothing to
 // repair.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -22,6 +19,7 @@
 #include "engine/async/main_executor.h"
 #include "engine/async/task.h"
 #include "engine/core/engine_log.h"
+#include "engine/fakes/fake_file_system.h"
 #include "gamedb/game_db_exception.h"
 #include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
@@ -105,53 +103,30 @@ ReadResult readAll(std::span<const uint8_t> bytes, const GameDBHelper& helper,
   return result;
 }
 
-Bytes readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& file, std::span<const uint8_t> bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 // Starts a log manager on the bytes and checks what the repair left.
 void checkRepair(std::span<const uint8_t> bytes, const ReadResult& read) {
-  // One scratch directory per fuzzing process, in memory where possible, removed at exit.
-  static const struct Scratch {
-    Scratch() {
-      const fs::path base =
-          fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-      path = base / ("varnok-log-fuzz-" + std::to_string(::getpid()));
-    }
-    ~Scratch() { fs::remove_all(path); }
-    fs::path path;
-  } scratch;
-  const fs::path& dir = scratch.path;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  writeFile(dir / "log.dat", bytes);
+  engine::FakeFileSystem files;
+  const fs::path dir = "/data";
+  files.WriteAll(dir / "log.dat", bytes);
 
   engine::MainExecutor executor;
-  TransactionManager manager(dir, "log", registry());
-  engine::Future<> started = engine::Start(manager.Initialize());
-  started.Get();
+  TransactionManager manager(files, dir, "log", registry());
+  engine::Start(manager.Initialize()).Get();
   if (manager.TransactionCount() != read.entries) std::abort();
 
-  const Bytes log = readFile(dir / "log.dat");
+  const Bytes log = files.ReadAll(dir / "log.dat");
   const size_t intact = read.failure ? read.failure->entryOffset : bytes.size();
   if (log.size() != intact || !std::equal(log.begin(), log.end(), bytes.begin())) std::abort();
   const bool setAside = read.failure && !read.failure->endsMidEntry;
-  if (fs::exists(dir / "log_damaged_1.dat") != setAside) std::abort();
+  if (files.Exists(dir / "log_damaged_1.dat") != setAside) std::abort();
   if (setAside &&
-      readFile(dir / "log_damaged_1.dat") != Bytes(bytes.begin() + intact, bytes.end())) {
+      files.ReadAll(dir / "log_damaged_1.dat") != Bytes(bytes.begin() + intact, bytes.end())) {
     std::abort();
   }
 
-  TransactionManager again(dir, "log", registry());
+  TransactionManager again(files, dir, "log", registry());
   engine::Start(again.Initialize()).Get();
-  if (again.TransactionCount() != read.entries || fs::exists(dir / "log_damaged_2.dat")) {
+  if (again.TransactionCount() != read.entries || files.Exists(dir / "log_damaged_2.dat")) {
     std::abort();
   }
 }

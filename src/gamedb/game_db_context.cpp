@@ -72,7 +72,8 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
     db = std::make_unique<FileGameDB>(HashedFileUtil(files, directory),
                                       std::string(PartitionPostfix), gameDBHelper);
     transactionManager =
-        std::make_unique<TransactionManager>(directory, std::string(LogBaseName), gameDBHelper);
+        std::make_unique<TransactionManager>(files, directory, std::string(LogBaseName),
+                                             gameDBHelper);
     co_await transactionManager->Initialize();
     co_await replayPendingTransactions();
   } catch (...) {

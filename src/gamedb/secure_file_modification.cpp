@@ -1,34 +1,37 @@
 #include "gamedb/secure_file_modification.h"
 
-#include "gamedb/log_file.h"
-
 namespace varnok::gamedb {
 
 namespace fs = std::filesystem;
 
-SecureFileModification::SecureFileModification(fs::path originalFile, fs::path workingFile,
-                                               fs::path markerFile)
-    : originalFile(std::move(originalFile)),
+SecureFileModification::SecureFileModification(engine::FileSystem& files, fs::path originalFile,
+                                               fs::path workingFile, fs::path markerFile)
+    : files(files),
+      originalFile(std::move(originalFile)),
       workingFile(std::move(workingFile)),
       markerFile(std::move(markerFile)) {}
 
-void SecureFileModification::BeginModification() const { CreateEmptyFile(markerFile); }
+void SecureFileModification::BeginModification() const {
+  // The marker must be on the device before any byte of the working copy, or a power loss could
+  // leave a partial copy that recovery takes for a complete one.
+  if (!files.Exists(markerFile)) files.WriteAtomic(markerFile, {});
+}
 
 void SecureFileModification::EndModification() const {
-  RemoveFile(markerFile);
+  files.Delete(markerFile);
   // One rename is the copy and the deletion of the working copy in a single step; an
   // interruption before it leaves a complete working copy without marker, which recovery moves.
-  ReplaceFile(workingFile, originalFile);
+  files.Move(workingFile, originalFile);
 }
 
 bool SecureFileModification::RecoverPendingModification() const {
-  if (FileExists(markerFile)) {
-    RemoveFile(workingFile);
-    RemoveFile(markerFile);
+  if (files.Exists(markerFile)) {
+    files.Delete(workingFile);
+    files.Delete(markerFile);
     return true;
   }
-  if (FileExists(workingFile)) {
-    ReplaceFile(workingFile, originalFile);
+  if (files.Exists(workingFile)) {
+    files.Move(workingFile, originalFile);
     return true;
   }
   return false;

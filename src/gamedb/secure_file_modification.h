@@ -5,12 +5,14 @@
 
 #include <filesystem>
 
+#include "engine/platform/file_system.h"
+
 namespace varnok::gamedb {
 
 class SecureFileModification {
  public:
-  SecureFileModification(std::filesystem::path originalFile, std::filesystem::path workingFile,
-                         std::filesystem::path markerFile);
+  SecureFileModification(engine::FileSystem& files, std::filesystem::path originalFile,
+                         std::filesystem::path workingFile, std::filesystem::path markerFile);
 
   // Creates the marker (an existing one is kept): from now on the working copy is incomplete.
   void BeginModification() const;
@@ -27,6 +29,7 @@ class SecureFileModification {
   const std::filesystem::path& MarkerFile() const { return markerFile; }
 
  private:
+  engine::FileSystem& files;
   std::filesystem::path originalFile;
   std::filesystem::path workingFile;
   std::filesystem::path markerFile;

@@ -2,13 +2,11 @@
 
 #include <chrono>
 #include <exception>
-#include <fstream>
 
 #include "engine/async/delay.h"
 #include "engine/async/worker.h"
 #include "gamedb/game_db_exception.h"
 #include "gamedb/game_db_transaction.h"
-#include "gamedb/log_file.h"
 #include "gamedb/transaction_writer.h"
 
 namespace varnok::gamedb {
@@ -35,28 +33,13 @@ class HeldTurn {
   AccessManager& accessManager;
 };
 
-std::vector<uint8_t> readWholeFile(const fs::path& file) {
-  std::error_code error;
-  const uintmax_t size = fs::is_regular_file(file, error) ? fs::file_size(file, error) : 0;
-  if (error) {
-    throw GameDBException("Cannot read the transaction log \"" + file.string() +
-                          "\": " + error.message());
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in ||
-      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    throw GameDBException("Cannot read the transaction log \"" + file.string() + "\".");
-  }
-  return bytes;
-}
-
 }  // namespace
 
-TransactionManager::TransactionManager(fs::path directory, std::string baseFileName,
-                                       const GameDBHelper& gameDBHelper)
+TransactionManager::TransactionManager(engine::FileSystem& files, fs::path directory,
+                                       std::string baseFileName, const GameDBHelper& gameDBHelper)
     : shared(std::make_shared<Shared>(
-          SecureFileModification(directory / (baseFileName + ".dat"),
+          files,
+          SecureFileModification(files, directory / (baseFileName + ".dat"),
                                  directory / (baseFileName + "_mod.dat"),
                                  directory / (baseFileName + "_mod_marker.dat")),
           gameDBHelper)),
@@ -71,7 +54,7 @@ engine::Task<> TransactionManager::Initialize() {
     log.Warn("Recovered pending modifications.");
   }
   int32_t count = 0;
-  TransactionReader reader = TransactionReader::Open(OriginalFile(), shared->helper);
+  TransactionReader reader = TransactionReader::Open(shared->files, OriginalFile(), shared->helper);
   try {
     while (reader.Next()) ++count;
   } catch (const std::exception&) {
@@ -84,17 +67,17 @@ engine::Task<> TransactionManager::Initialize() {
 }
 
 void TransactionManager::repair(const TransactionReadFailure& failure, int32_t intactEntries) {
-  const std::vector<uint8_t> bytes = readWholeFile(OriginalFile());
+  const std::vector<uint8_t> bytes = shared->files.ReadAll(OriginalFile());
   const auto intact = std::span(bytes).first(failure.entryOffset);
   const auto rest = std::span(bytes).subspan(failure.entryOffset);
   const SecureFileModification& modification = shared->modification;
   fs::path damagedFile;
   try {
     modification.BeginModification();
-    WriteWholeFile(WorkingFile(), intact);
+    shared->files.WriteAtomic(WorkingFile(), intact);
     if (!failure.endsMidEntry) {
       damagedFile = freeDamagedFile();
-      WriteWholeFile(damagedFile, rest);
+      shared->files.WriteAtomic(damagedFile, rest);
     }
     modification.EndModification();
   } catch (...) {
@@ -115,7 +98,7 @@ void TransactionManager::repair(const TransactionReadFailure& failure, int32_t i
 fs::path TransactionManager::freeDamagedFile() const {
   for (int n = 1;; ++n) {
     fs::path candidate = directory / (baseFileName + "_damaged_" + std::to_string(n) + ".dat");
-    if (!FileExists(candidate)) return candidate;
+    if (!shared->files.Exists(candidate)) return candidate;
   }
 }
 
@@ -143,9 +126,7 @@ void TransactionManager::Shared::append(std::span<const uint8_t> entry,
       log.Warn("Dropped a transaction queued before the transaction log was purged.");
     } else {
       try {
-        LogFileWriter file = LogFileWriter::OpenForAppend(modification.OriginalFile());
-        file.Write(entry);
-        file.Close();
+        files.Append(modification.OriginalFile(), entry);
         ++transactionCount;
       } catch (const std::exception& e) {
         log.Error(std::string("Couldn't append the transaction to the log: ") + e.what());
@@ -160,7 +141,8 @@ engine::Task<TransactionReader> TransactionManager::GetReader() { return getRead
 engine::Task<TransactionReader> TransactionManager::getReader(std::shared_ptr<Shared> state) {
   co_await state->accessManager.GetAccess();
   try {
-    co_return TransactionReader::Open(state->modification.OriginalFile(), state->helper);
+    co_return TransactionReader::Open(state->files, state->modification.OriginalFile(),
+                                      state->helper);
   } catch (...) {
     state->accessManager.ReleaseAccess();
     throw;
@@ -192,8 +174,10 @@ engine::Task<> TransactionManager::deleteTill(std::shared_ptr<Shared> state, std
     std::optional<TransactionWriter> writer;
     try {
       modification.BeginModification();
-      reader.emplace(TransactionReader::Open(modification.OriginalFile(), state->helper));
-      writer.emplace(TransactionWriter::Create(modification.WorkingFile(), state->helper));
+      reader.emplace(
+          TransactionReader::Open(state->files, modification.OriginalFile(), state->helper));
+      writer.emplace(
+          TransactionWriter::Create(state->files, modification.WorkingFile(), state->helper));
       int inGroup = 0;
       while (reader->Next()) {
         if (found) {
@@ -254,15 +238,17 @@ engine::Task<> TransactionManager::deleteAfter(std::shared_ptr<Shared> state,
   HeldTurn turn(state->accessManager);
   if (!hash) {
     state->log.Warn("Deleting complete transaction file due to request.");
-    RemoveFile(modification.OriginalFile());
+    state->files.Delete(modification.OriginalFile());
     state->transactionCount = 0;
     co_return;
   }
   int32_t copied = 0;
   try {
     modification.BeginModification();
-    TransactionReader reader = TransactionReader::Open(modification.OriginalFile(), state->helper);
-    TransactionWriter writer = TransactionWriter::Create(modification.WorkingFile(), state->helper);
+    TransactionReader reader =
+        TransactionReader::Open(state->files, modification.OriginalFile(), state->helper);
+    TransactionWriter writer =
+        TransactionWriter::Create(state->files, modification.WorkingFile(), state->helper);
     while (reader.Next()) {
       writer.Write(*reader.Current());
       ++copied;
@@ -281,11 +267,10 @@ engine::Task<> TransactionManager::deleteAfter(std::shared_ptr<Shared> state,
 void TransactionManager::PurgeTransactions() {
   std::lock_guard lock(shared->fileMutex);
   ++shared->generation;
-  // A removal paused half-way still holds the old working copy open; it must write into a file
-  // that is no longer named rather than into the purged log.
-  RemoveFile(WorkingFile());
+  // A removal paused half-way may have written part of its working copy; the purge starts the
+  // working copy afresh, and the removal gives up when it resumes.
   shared->modification.BeginModification();
-  TransactionWriter::Create(WorkingFile(), shared->helper).Close();
+  shared->files.WriteAll(WorkingFile(), {});
   shared->modification.EndModification();
   shared->transactionCount = 0;
 }

@@ -20,6 +20,7 @@
 
 #include "core/category_logger.h"
 #include "engine/async/task.h"
+#include "engine/platform/file_system.h"
 #include "gamedb/access_manager.h"
 #include "gamedb/secure_file_modification.h"
 #include "gamedb/transaction_reader.h"
@@ -32,9 +33,9 @@ class GameDBTransaction;
 class TransactionManager {
  public:
   // The manager may be dropped while work it queued or started is still running; that work
-  // finishes on its own, and only the registry must outlive it.
-  TransactionManager(std::filesystem::path directory, std::string baseFileName,
-                     const GameDBHelper& gameDBHelper);
+  // finishes on its own, and only the file system and the registry must outlive it.
+  TransactionManager(engine::FileSystem& files, std::filesystem::path directory,
+                     std::string baseFileName, const GameDBHelper& gameDBHelper);
 
   // Finishes or rolls back an interrupted rewrite, then reads and checks every entry and counts
   // them. Runs once; later calls do nothing. A log that ends inside an entry (an append cut
@@ -79,11 +80,13 @@ class TransactionManager {
   // the worker, removals paused half-way), so that dropping the manager never pulls the state
   // from under them.
   struct Shared {
-    Shared(SecureFileModification modification, const GameDBHelper& helper)
-        : modification(std::move(modification)), helper(helper) {}
+    Shared(engine::FileSystem& files, SecureFileModification modification,
+           const GameDBHelper& helper)
+        : files(files), modification(std::move(modification)), helper(helper) {}
 
     void append(std::span<const uint8_t> entry, uint64_t requestedGeneration);
 
+    engine::FileSystem& files;
     SecureFileModification modification;
     const GameDBHelper& helper;
     AccessManager accessManager;

@@ -1,9 +1,7 @@
 #include "gamedb/transaction_reader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <span>
-#include <system_error>
 
 #include "engine/platform/crypto.h"
 #include "gamedb/game_db_exception.h"
@@ -24,23 +22,11 @@ int32_t getInt32(const uint8_t* bytes) {
 
 }  // namespace
 
-TransactionReader TransactionReader::Open(const std::filesystem::path& file,
+TransactionReader TransactionReader::Open(const engine::FileSystem& files,
+                                          const std::filesystem::path& file,
                                           const GameDBHelper& helper, UnknownNames unknownNames) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
-    if (error) {
-      throw GameDBException("Cannot open the transaction log \"" + file.string() +
-                            "\": " + error.message());
-    }
-    return TransactionReader(nullptr, helper, unknownNames);
-  }
-  // A directory or device under the log's name opens as a stream of nonsense sizes.
-  if (!std::filesystem::is_regular_file(file, error)) {
-    throw GameDBException("The transaction log \"" + file.string() + "\" is not a regular file.");
-  }
-  auto in = std::make_unique<std::ifstream>(file, std::ios::binary);
-  if (!*in) throw GameDBException("Cannot open the transaction log \"" + file.string() + "\".");
-  return TransactionReader(std::move(in), helper, unknownNames);
+  if (!files.Exists(file)) return TransactionReader(nullptr, helper, unknownNames);
+  return TransactionReader(files.OpenForReading(file), helper, unknownNames);
 }
 
 TransactionReader::TransactionReader(std::unique_ptr<std::istream> in, const GameDBHelper& helper,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/file_system.h"
+
 namespace varnok::gamedb {
 
 class GameDBHelper;
@@ -34,7 +36,8 @@ class TransactionReader {
   };
 
   // A reader over the log file; a missing file is an empty log.
-  static TransactionReader Open(const std::filesystem::path& file, const GameDBHelper& helper,
+  static TransactionReader Open(const engine::FileSystem& files, const std::filesystem::path& file,
+                                const GameDBHelper& helper,
                                 UnknownNames unknownNames = UnknownNames::Refuse);
   // A reader over any stream of log bytes.
   TransactionReader(std::unique_ptr<std::istream> in, const GameDBHelper& helper,

@@ -13,6 +13,8 @@
 namespace varnok::gamedb {
 namespace {
 
+constexpr size_t appendSize = 256 * 1024;
+
 void putInt32(std::vector<uint8_t>& out, int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
@@ -20,23 +22,35 @@ void putInt32(std::vector<uint8_t>& out, int32_t value) {
 
 }  // namespace
 
-TransactionWriter TransactionWriter::Append(const std::filesystem::path& file,
+TransactionWriter TransactionWriter::Append(engine::FileSystem& files,
+                                            const std::filesystem::path& file,
                                             const GameDBHelper& helper) {
-  return TransactionWriter(LogFileWriter::OpenForAppend(file), helper);
+  return TransactionWriter(files, file, helper);
 }
 
-TransactionWriter TransactionWriter::Create(const std::filesystem::path& file,
+TransactionWriter TransactionWriter::Create(engine::FileSystem& files,
+                                            const std::filesystem::path& file,
                                             const GameDBHelper& helper) {
-  return TransactionWriter(LogFileWriter::Create(file), helper);
+  files.WriteAll(file, {});
+  return TransactionWriter(files, file, helper);
 }
 
 void TransactionWriter::Write(GameDBTransaction& transaction) {
   WriteEntry(EncodeEntry(transaction, *helper));
 }
 
-void TransactionWriter::WriteEntry(std::span<const uint8_t> entry) { file.Write(entry); }
+void TransactionWriter::WriteEntry(std::span<const uint8_t> entry) {
+  gathered.insert(gathered.end(), entry.begin(), entry.end());
+  if (gathered.size() >= appendSize) appendGathered();
+}
 
-void TransactionWriter::Close() { file.Close(); }
+void TransactionWriter::Close() { appendGathered(); }
+
+void TransactionWriter::appendGathered() {
+  if (gathered.empty()) return;
+  files->Append(file, gathered);
+  gathered.clear();
+}
 
 std::vector<uint8_t> TransactionWriter::EncodeEntry(GameDBTransaction& transaction,
                                                     const GameDBHelper& helper) {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "gamedb/log_file.h"
+#include "engine/platform/file_system.h"
 
 namespace varnok::gamedb {
 
@@ -16,15 +16,19 @@ class GameDBTransaction;
 class TransactionWriter {
  public:
   // Appends to the file, creating it when it is missing.
-  static TransactionWriter Append(const std::filesystem::path& file, const GameDBHelper& helper);
+  static TransactionWriter Append(engine::FileSystem& files, const std::filesystem::path& file,
+                                  const GameDBHelper& helper);
   // Starts a new, empty file (an existing one is emptied).
-  static TransactionWriter Create(const std::filesystem::path& file, const GameDBHelper& helper);
+  static TransactionWriter Create(engine::FileSystem& files, const std::filesystem::path& file,
+                                  const GameDBHelper& helper);
 
-  // Writes the transaction's entry (see EncodeEntry).
+  // Writes the transaction's entry (see EncodeEntry). Entries are gathered and appended in large
+  // pieces, so a rewrite of a long log syncs the device a few times, not once an entry.
   void Write(GameDBTransaction& transaction);
   // Writes an entry already encoded by EncodeEntry.
   void WriteEntry(std::span<const uint8_t> entry);
-  // Makes everything written durable and closes the file.
+  // Makes everything written durable. A writer dropped without Close leaves out what it gathered
+  // since its last append.
   void Close();
 
   // The entry of the transaction: an empty transactionName is first set to the registered name
@@ -36,11 +40,16 @@ class TransactionWriter {
   static std::vector<uint8_t> FrameEntry(std::span<const uint8_t> payload);
 
  private:
-  TransactionWriter(LogFileWriter file, const GameDBHelper& helper)
-      : file(std::move(file)), helper(&helper) {}
+  TransactionWriter(engine::FileSystem& files, std::filesystem::path file,
+                    const GameDBHelper& helper)
+      : files(&files), file(std::move(file)), helper(&helper) {}
 
-  LogFileWriter file;
+  void appendGathered();
+
+  engine::FileSystem* files;
+  std::filesystem::path file;
   const GameDBHelper* helper;
+  std::vector<uint8_t> gathered;
 };
 
 }  // namespace varnok::gamedb

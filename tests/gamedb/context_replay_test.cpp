@@ -16,13 +16,13 @@ using testing::Wallet;
 
 // Appends an Earn entry pinned to `expected` to the log, as a device with another history would
 // have written it.
-void AppendEarn(const ContextFixture& f, double amount, GameDBVersion expected) {
+void AppendEarn(ContextFixture& f, double amount, GameDBVersion expected) {
   GameDBHelper helper;
   helper.RegisterAssembly(testing::TestTypes());
   EarnTransaction earn;
   earn.amount = amount;
   earn.condition.AddCondition("Wallet", expected, "foreign");
-  auto writer = TransactionWriter::Append(f.directory.Path() / "transaction_v6.dat", helper);
+  auto writer = TransactionWriter::Append(f.files, f.directory.Path() / "transaction_v6.dat", helper);
   writer.Write(earn);
   writer.Close();
 }
@@ -103,7 +103,7 @@ TEST(GameDBContext, AnEntryThatNoLongerAppliesIsHandledLikeAConflict) {
     helper.RegisterAssembly(testing::TestTypes());
     testing::FailingTransaction failing;
     failing.condition.AddCondition("Wallet", GameDBVersion(1, std::nullopt), "x");
-    auto writer = TransactionWriter::Append(f.directory.Path() / "transaction_v6.dat", helper);
+    auto writer = TransactionWriter::Append(f.files, f.directory.Path() / "transaction_v6.dat", helper);
     writer.Write(failing);
     writer.Close();
   }

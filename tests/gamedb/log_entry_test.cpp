@@ -73,7 +73,7 @@ TEST(LogEntry, TransactionsReadBackWithTheirNameTimeAndCondition) {
 TEST(LogEntry, MissingFileIsAnEmptyLog) {
   const GameDBHelper& helper = NoteRegistry();
   ScratchDirectory dir;
-  TransactionReader reader = TransactionReader::Open(dir / "none.dat", helper);
+  TransactionReader reader = TransactionReader::Open(Disk(), dir / "none.dat", helper);
   EXPECT_FALSE(reader.Next());
 }
 

@@ -12,7 +12,7 @@ const Bytes newLog{9, 8};
 
 struct Files {
   ScratchDirectory dir;
-  SecureFileModification modification{dir / "log.dat", dir / "log_mod.dat",
+  SecureFileModification modification{Disk(), dir / "log.dat", dir / "log_mod.dat",
                                       dir / "log_mod_marker.dat"};
 };
 

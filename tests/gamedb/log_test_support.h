@@ -1,5 +1,5 @@
 // Shared pieces of the transaction log tests: a transaction with a free-form payload, logs made
-// of them, a scratch directory, the "GameDB" log lines, and a main thread with a worker pool.
+// of them, the disk and a scratch directory, the "GameDB" log lines, and a main thread with a worker pool.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "engine/async/main_executor.h"
 #include "engine/async/task.h"
 #include "engine/async/worker.h"
+#include "engine/linux/linux_file_system.h"
 #include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
 #include "gamedb/transaction_writer.h"
@@ -101,6 +102,12 @@ inline void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
 }
 
 using varnok::testing::ScratchDirectory;
+
+// The real file system, where the log tests keep their files.
+inline engine::FileSystem& Disk() {
+  static engine::LinuxFileSystem disk;
+  return disk;
+}
 
 // The lines of the "GameDB" category while it lives, as "[Warning] text" and so on.
 class GameDBLogLines {

@@ -1,4 +1,4 @@
-// The transaction log on disk: start-up with its recovery and repairs, appends on the worker,
+// The transaction log: start-up with its recovery and repairs, appends on the worker,
 // readers holding their turn, and the three ways of removing entries.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "gamedb/log_entry.h"
 #include "gamedb/transaction_manager.h"
 #include "log_test_support.h"
+#include "store_test_support.h"
 
 namespace varnok::gamedb::testing {
 namespace {
@@ -25,7 +26,7 @@ class TransactionLog : public ::testing::Test {
   // The texts of the notes in the log, read as the game reads them.
   std::vector<std::string> notesInLog() const {
     std::vector<std::string> texts;
-    TransactionReader reader = TransactionReader::Open(logFile(), NoteRegistry());
+    TransactionReader reader = TransactionReader::Open(Disk(), logFile(), NoteRegistry());
     while (reader.Next())
       texts.push_back(dynamic_cast<const NoteTransaction&>(*reader.Current()).text);
     return texts;
@@ -42,7 +43,7 @@ class TransactionLog : public ::testing::Test {
   ScratchDirectory dir;
   MainThread main;
   GameDBLogLines lines;
-  TransactionManager manager{dir.Path(), "transaction_v6", NoteRegistry()};
+  TransactionManager manager{Disk(), dir.Path(), "transaction_v6", NoteRegistry()};
 };
 
 TEST_F(TransactionLog, NamesItsFilesAfterTheBaseName) {
@@ -95,13 +96,13 @@ TEST_F(TransactionLog, FailedAppendIsLoggedAndFreesItsTurn) {
   manager.WriteTransaction(note);
   waitForAppends();
   EXPECT_EQ(manager.TransactionCount(), 0);
-  EXPECT_THAT(lines.StartingWith("[Error] Couldn't append the transaction to the log: Cannot open "
-                                 "for appending \""),
+  EXPECT_THAT(lines.StartingWith("[Error] Couldn't append the transaction to the log: Cannot "
+                                 "append to \""),
               ::testing::Optional(::testing::HasSubstr("transaction_v6.dat")));
 }
 
 TEST_F(TransactionLog, AppendsQueuedByADroppedManagerStillLand) {
-  auto dropped = std::make_unique<TransactionManager>(dir.Path(), "transaction_v6", NoteRegistry());
+  auto dropped = std::make_unique<TransactionManager>(Disk(), dir.Path(), "transaction_v6", NoteRegistry());
   main.Run(dropped->Initialize());
   for (int i = 0; i < 3; ++i) {
     NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
@@ -404,7 +405,7 @@ TEST_F(TransactionLog, DamageSetAsideBeforeIsNeverOverwritten) {
 
 TEST_F(TransactionLog, UnregisteredTransactionInTheLogIsSetAsideNotLost) {
   GameDBHelper unaware;
-  TransactionManager strict(dir.Path(), "transaction_v6", unaware);
+  TransactionManager strict(Disk(), dir.Path(), "transaction_v6", unaware);
   const Bytes log = LogOfNotes(2);
   WriteBytes(logFile(), log);
 
@@ -413,6 +414,36 @@ TEST_F(TransactionLog, UnregisteredTransactionInTheLogIsSetAsideNotLost) {
   EXPECT_EQ(ReadBytes(dir / "transaction_v6_damaged_1.dat"), log);
   EXPECT_THAT(lines.StartingWith("[Error] The transaction log is damaged"),
               ::testing::Optional(::testing::HasSubstr("Unknown Transaction")));
+}
+
+// The log needs nothing of the disk beyond the platform's file system: on one kept in memory it
+// appends from the worker and rewrites in the order that keeps a power loss harmless.
+TEST(TransactionLogFiles, RewriteSyncsTheMarkerFirstAndMovesTheCopyLast) {
+  RecordingFileSystem files;
+  MainThread main;
+  TransactionManager manager(files, "/data", "transaction_v6", NoteRegistry());
+  main.Run(manager.Initialize());
+  for (int i = 0; i < 3; ++i) {
+    NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
+    manager.WriteTransaction(note);
+  }
+  main.RunUntil([&] { return !manager.HasQueuedWriteTransactions(); });
+  EXPECT_EQ(files.Content("/data/transaction_v6.dat"), LogOfNotes(3));
+
+  files.writes.clear();
+  main.Run(manager.DeleteTransactionsTill(Note("", 0).condition.Hash()));
+  EXPECT_EQ(files.writes, (std::vector<std::string>{
+                              "WriteAtomic /data/transaction_v6_mod_marker.dat",
+                              "WriteAll /data/transaction_v6_mod.dat",
+                              "Append /data/transaction_v6_mod.dat",
+                              "Delete /data/transaction_v6_mod_marker.dat",
+                              "Move /data/transaction_v6.dat",
+                          }));
+  const Bytes all = LogOfNotes(3);
+  const Bytes first = EntryOf(Note("n0", 0));
+  EXPECT_EQ(files.Content("/data/transaction_v6.dat"), Bytes(all.begin() + first.size(), all.end()));
+  EXPECT_FALSE(files.Exists("/data/transaction_v6_mod.dat"));
+  EXPECT_EQ(manager.TransactionCount(), 2);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ class RecordingFileSystem final : public engine::FileSystem {
   std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) const override {
     return inner.ReadAll(file);
   }
+  std::unique_ptr<std::istream> OpenForReading(const std::filesystem::path& file) const override {
+    return inner.OpenForReading(file);
+  }
   void WriteAll(const std::filesystem::path& file, std::span<const std::uint8_t> data) override {
     record("WriteAll", file);
     inner.WriteAll(file, data);
@@ -38,6 +41,10 @@ class RecordingFileSystem final : public engine::FileSystem {
   void Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
     record("Copy", to);
     inner.Copy(from, to);
+  }
+  void Move(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    record("Move", to);
+    inner.Move(from, to);
   }
   void Delete(const std::filesystem::path& file) override {
     record("Delete", file);

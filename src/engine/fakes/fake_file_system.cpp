@@ -1,6 +1,7 @@
 #include "engine/fakes/fake_file_system.h"
 
 #include <set>
+#include <sstream>
 
 namespace varnok::engine {
 namespace {
@@ -29,13 +30,21 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 std::vector<std::uint8_t> FakeFileSystem::ReadAll(const std::filesystem::path& file) const {
+  std::lock_guard lock(mutex);
   const auto it = files.find(key(file));
   if (it == files.end()) missing("read", file);
   return it->second;
 }
 
+std::unique_ptr<std::istream> FakeFileSystem::OpenForReading(
+    const std::filesystem::path& file) const {
+  const std::vector<std::uint8_t> content = ReadAll(file);
+  return std::make_unique<std::istringstream>(std::string(content.begin(), content.end()));
+}
+
 void FakeFileSystem::WriteAll(const std::filesystem::path& file,
                               std::span<const std::uint8_t> data) {
+  std::lock_guard lock(mutex);
   files[key(file)].assign(data.begin(), data.end());
 }
 
@@ -46,19 +55,34 @@ void FakeFileSystem::WriteAtomic(const std::filesystem::path& file,
 
 void FakeFileSystem::Append(const std::filesystem::path& file,
                             std::span<const std::uint8_t> data) {
+  std::lock_guard lock(mutex);
   auto& content = files[key(file)];
   content.insert(content.end(), data.begin(), data.end());
 }
 
 void FakeFileSystem::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::lock_guard lock(mutex);
   const auto it = files.find(key(from));
   if (it == files.end()) missing("copy", from);
   files[key(to)] = it->second;
 }
 
-void FakeFileSystem::Delete(const std::filesystem::path& file) { files.erase(key(file)); }
+void FakeFileSystem::Move(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::lock_guard lock(mutex);
+  const auto it = files.find(key(from));
+  if (it == files.end()) missing("move", from);
+  std::vector<std::uint8_t> content = std::move(it->second);
+  files.erase(it);
+  files[key(to)] = std::move(content);
+}
+
+void FakeFileSystem::Delete(const std::filesystem::path& file) {
+  std::lock_guard lock(mutex);
+  files.erase(key(file));
+}
 
 bool FakeFileSystem::Exists(const std::filesystem::path& path) const {
+  std::lock_guard lock(mutex);
   if (files.contains(key(path))) return true;
   const std::string prefix = prefixOf(path);
   const auto it = files.lower_bound(prefix);
@@ -66,6 +90,7 @@ bool FakeFileSystem::Exists(const std::filesystem::path& path) const {
 }
 
 std::vector<std::string> FakeFileSystem::ListDirectory(const std::filesystem::path& dir) const {
+  std::lock_guard lock(mutex);
   const std::string prefix = prefixOf(dir);
   std::set<std::string> names;
   for (auto it = files.lower_bound(prefix); it != files.end() && startsWith(it->first, prefix);
@@ -77,6 +102,7 @@ std::vector<std::string> FakeFileSystem::ListDirectory(const std::filesystem::pa
 }
 
 void FakeFileSystem::DeleteBelow(const std::filesystem::path& dir) {
+  std::lock_guard lock(mutex);
   const std::string prefix = prefixOf(dir);
   auto it = files.lower_bound(prefix);
   while (it != files.end() && startsWith(it->first, prefix)) it = files.erase(it);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -39,13 +40,30 @@ class Descriptor {
   int fd;
 };
 
-Descriptor openOrFail(const fs::path& path, int flags, const std::string& what) {
+// Returns the descriptor, or -1 with errno set.
+int openFile(const fs::path& path, int flags) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, fileMode);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+Descriptor openOrFail(const fs::path& path, int flags, const std::string& what) {
+  const int fd = openFile(path, flags);
   if (fd < 0) fail(what, errno);
   return Descriptor(fd);
+}
+
+fs::path directoryOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Makes the directory entries of the file (created, renamed or removed) survive a power loss.
+void syncDirectoryOf(const fs::path& file, const std::string& what) {
+  Descriptor dir = openOrFail(directoryOf(file), O_RDONLY | O_DIRECTORY, what);
+  // Some file systems cannot sync a directory (EINVAL); their entries are as durable as it gets.
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) fail(what, errno);
 }
 
 // Returns 0 or the errno of the failed write.
@@ -59,13 +77,6 @@ int writeFully(int fd, std::span<const std::uint8_t> data) {
     data = data.subspan(static_cast<size_t>(written));
   }
   return 0;
-}
-
-void writeFile(const fs::path& file, std::span<const std::uint8_t> data, int flags,
-               const std::string& what) {
-  Descriptor fd = openOrFail(file, O_WRONLY | O_CREAT | flags, what);
-  if (const int error = writeFully(fd.Get(), data)) fail(what, error);
-  if (const int error = fd.Close()) fail(what, error);
 }
 
 }  // namespace
@@ -91,16 +102,30 @@ std::vector<std::uint8_t> LinuxFileSystem::ReadAll(const fs::path& file) const {
   return out;
 }
 
+std::unique_ptr<std::istream> LinuxFileSystem::OpenForReading(const fs::path& file) const {
+  const std::string what = "read " + quoted(file);
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (error) fail(what, error.value());
+  // A directory or a device opens as a stream of nonsense sizes.
+  if (!fs::is_regular_file(status)) throw FileSystemError("Cannot " + what + ": not a file");
+  auto in = std::make_unique<std::ifstream>(file, std::ios::binary);
+  if (!*in) fail(what, errno);
+  return in;
+}
+
 void LinuxFileSystem::WriteAll(const fs::path& file, std::span<const std::uint8_t> data) {
-  writeFile(file, data, O_TRUNC, "write " + quoted(file));
+  const std::string what = "write " + quoted(file);
+  Descriptor fd = openOrFail(file, O_WRONLY | O_CREAT | O_TRUNC, what);
+  if (const int error = writeFully(fd.Get(), data)) fail(what, error);
+  if (const int error = fd.Close()) fail(what, error);
 }
 
 void LinuxFileSystem::WriteAtomic(const fs::path& file, std::span<const std::uint8_t> data) {
   const std::string what = "write " + quoted(file) + " atomically";
-  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
   // One fixed working name per file: a write cut short by a kill leaves at most this one file,
   // which the next write of the same file truncates and reuses.
-  const std::string temp = (dir / ("." + file.filename().string() + ".tmp")).string();
+  const std::string temp = (directoryOf(file) / ("." + file.filename().string() + ".tmp")).string();
   Descriptor fd = openOrFail(temp, O_WRONLY | O_CREAT | O_TRUNC, what);
   int error = writeFully(fd.Get(), data);
   if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
@@ -110,13 +135,29 @@ void LinuxFileSystem::WriteAtomic(const fs::path& file, std::span<const std::uin
     ::unlink(temp.c_str());
     fail(what, error);
   }
-  Descriptor dirFd = openOrFail(dir, O_RDONLY | O_DIRECTORY, what);
-  // Some file systems cannot sync a directory (EINVAL); the rename is done either way.
-  if (::fsync(dirFd.Get()) != 0 && errno != EINVAL) fail(what, errno);
+  syncDirectoryOf(file, what);
 }
 
 void LinuxFileSystem::Append(const fs::path& file, std::span<const std::uint8_t> data) {
-  writeFile(file, data, O_APPEND, "append to " + quoted(file));
+  const std::string what = "append to " + quoted(file);
+  // Whether this append creates the file decides whether its directory entry needs syncing.
+  int raw = openFile(file, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+  const bool created = raw >= 0;
+  if (raw < 0 && errno == EEXIST) raw = openFile(file, O_WRONLY | O_APPEND);
+  if (raw < 0) fail(what, errno);
+  Descriptor fd(raw);
+  struct stat before {};
+  if (::fstat(fd.Get(), &before) != 0) fail(what, errno);
+  int error = writeFully(fd.Get(), data);
+  if (error != 0) {
+    // Best effort: if even the cut fails, readers of the file meet a torn tail.
+    [[maybe_unused]] const int cut = ::ftruncate(fd.Get(), before.st_size);
+    fail(what, error);
+  }
+  if (::fsync(fd.Get()) != 0) error = errno;
+  if (const int closeError = fd.Close(); error == 0) error = closeError;
+  if (error != 0) fail(what, error);
+  if (created) syncDirectoryOf(file, what);
 }
 
 void LinuxFileSystem::Copy(const fs::path& from, const fs::path& to) {
@@ -125,8 +166,19 @@ void LinuxFileSystem::Copy(const fs::path& from, const fs::path& to) {
   if (error) fail("copy " + quoted(from) + " to " + quoted(to), error.value());
 }
 
+void LinuxFileSystem::Move(const fs::path& from, const fs::path& to) {
+  const std::string what = "move " + quoted(from) + " to " + quoted(to);
+  if (::rename(from.c_str(), to.c_str()) != 0) fail(what, errno);
+  syncDirectoryOf(to, what);
+}
+
 void LinuxFileSystem::Delete(const fs::path& file) {
-  if (::unlink(file.c_str()) != 0 && errno != ENOENT) fail("delete " + quoted(file), errno);
+  const std::string what = "delete " + quoted(file);
+  if (::unlink(file.c_str()) != 0) {
+    if (errno == ENOENT) return;
+    fail(what, errno);
+  }
+  syncDirectoryOf(file, what);
 }
 
 bool LinuxFileSystem::Exists(const fs::path& path) const {

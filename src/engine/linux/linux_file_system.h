@@ -9,6 +9,7 @@ namespace varnok::engine {
 class LinuxFileSystem final : public FileSystem {
  public:
   std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) const override;
+  std::unique_ptr<std::istream> OpenForReading(const std::filesystem::path& file) const override;
   void WriteAll(const std::filesystem::path& file, std::span<const std::uint8_t> data) override;
   // A temporary file in the same directory, synced, renamed over the file, then the directory
   // synced so that the rename itself survives a power loss.
@@ -16,6 +17,7 @@ class LinuxFileSystem final : public FileSystem {
                    std::span<const std::uint8_t> data) override;
   void Append(const std::filesystem::path& file, std::span<const std::uint8_t> data) override;
   void Copy(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void Move(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void Delete(const std::filesystem::path& file) override;
   bool Exists(const std::filesystem::path& path) const override;
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const override;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -21,17 +23,22 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) const = 0;
+  // The bytes of a regular file as a stream, for files better read piece by piece.
+  virtual std::unique_ptr<std::istream> OpenForReading(const std::filesystem::path& file) const = 0;
   // Creates or truncates the file; its directory must exist.
   virtual void WriteAll(const std::filesystem::path& file,
                         std::span<const std::uint8_t> data) = 0;
   // Readers see the old content or the new, never a mix, also after a crash or a power loss.
   virtual void WriteAtomic(const std::filesystem::path& file,
                            std::span<const std::uint8_t> data) = 0;
-  // Creates the file when it is missing.
+  // Creates the file when it is missing. Durable when it returns; a failed append leaves the file
+  // as it was, so that a later append never follows a partial one.
   virtual void Append(const std::filesystem::path& file, std::span<const std::uint8_t> data) = 0;
   // Replaces an existing destination.
   virtual void Copy(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  // A missing file is not an error.
+  // Renames in one step, replacing an existing destination; durable when it returns.
+  virtual void Move(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // A missing file is not an error. Durable when it returns.
   virtual void Delete(const std::filesystem::path& file) = 0;
   virtual bool Exists(const std::filesystem::path& path) const = 0;
   // Names of the entries directly in the directory, sorted.

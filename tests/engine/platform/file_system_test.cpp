@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +67,27 @@ TEST_P(FileSystemContract, WriteReadAppendCopyDelete) {
   EXPECT_TRUE(files->Exists(b));
 }
 
+TEST_P(FileSystemContract, MoveReplacesTheDestinationAndRemovesTheSource) {
+  const fs::path from = root / "from.dat";
+  const fs::path to = root / "to.dat";
+  files->WriteAll(from, bytes("new"));
+  files->WriteAll(to, bytes("old and longer"));
+  files->Move(from, to);
+  EXPECT_FALSE(files->Exists(from));
+  EXPECT_EQ(files->ReadAll(to), bytes("new"));
+  EXPECT_THROW(files->Move(from, to), FileSystemError);
+  EXPECT_EQ(files->ReadAll(to), bytes("new"));
+}
+
+TEST_P(FileSystemContract, StreamsAFileOrRefusesAMissingOne) {
+  const fs::path file = root / "log.dat";
+  files->WriteAll(file, bytes("entries"));
+  const std::unique_ptr<std::istream> in = files->OpenForReading(file);
+  std::string content(std::istreambuf_iterator<char>(*in), {});
+  EXPECT_EQ(content, "entries");
+  EXPECT_THROW(files->OpenForReading(root / "missing.dat"), FileSystemError);
+}
+
 TEST_P(FileSystemContract, ListsDirectEntriesSorted) {
   files->WriteAll(root / "b.dat", bytes("1"));
   files->WriteAll(root / "a.dat", bytes("1"));
@@ -114,10 +138,47 @@ TEST(LinuxFileSystem, FailedAtomicWriteKeepsTheDirectoryClean) {
   EXPECT_THROW(files.WriteAtomic(temp.Path() / "none" / "x.dat", bytes("data")), FileSystemError);
 }
 
+// Lowers the process's file size limit for its lifetime, with the signal that exceeding it raises
+// ignored, so that writes past the limit fail with EFBIG as on a full device.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+  }
+
+ private:
+  rlimit saved{};
+  void (*previousHandler)(int);
+};
+
+TEST(LinuxFileSystem, FailedAppendLeavesTheFileAsItWas) {
+  ScratchDirectory temp;
+  LinuxFileSystem files;
+  const fs::path file = temp.Path() / "log.dat";
+  files.WriteAll(file, bytes("kept"));
+  {
+    // The first bytes of the append fit under the limit and are written before the failure.
+    FileSizeLimit limit(10);
+    EXPECT_THROW(files.Append(file, Bytes(64, 'x')), FileSystemError);
+  }
+  EXPECT_EQ(files.ReadAll(file), bytes("kept"));
+  files.Append(file, bytes("+next"));
+  EXPECT_EQ(files.ReadAll(file), bytes("kept+next"));
+}
+
 TEST(LinuxFileSystem, DirectoriesAreNotFiles) {
   ScratchDirectory temp;
   LinuxFileSystem files;
   EXPECT_THROW(files.ReadAll(temp.Path()), FileSystemError);
+  EXPECT_THROW(files.OpenForReading(temp.Path()), FileSystemError);
   EXPECT_THROW(files.Delete(temp.Path()), FileSystemError);
   EXPECT_THROW(files.ListDirectory(temp.Path() / "missing"), FileSystemError);
   EXPECT_THROW(files.WriteAll(temp.Path() / "missing" / "x.dat", bytes("x")), FileSystemError);
