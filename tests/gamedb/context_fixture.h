@@ -4,13 +4,10 @@
 #pragma once
 
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/logger_hub.h"
@@ -19,6 +16,7 @@
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_file_system.h"
 #include "gamedb/game_db_context.h"
+#include "support/host_waits.h"
 #include "support/scratch_directory.h"
 #include "model_test_types.h"
 
@@ -86,39 +84,12 @@ struct ContextFixture {
 
   template <class T>
   T Await(engine::Task<T> task) {
-    auto future = engine::Start(std::move(task));
-    // Waits in real time for worker threads; moves the clock on only when nothing else can.
-    auto& executor = engine::MainExecutor::Current();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!future.IsDone() && std::chrono::steady_clock::now() < deadline) {
-      executor.DrainDue(executor.Now());
-      if (future.IsDone()) break;
-      if (host.GetEngine().Workers().IsIdle() && executor.IsIdle()) {
-        host.RunFrames(1);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    if (!future.IsDone()) throw std::runtime_error("the task did not finish");
-    if constexpr (std::is_void_v<T>) {
-      future.Get();
-    } else {
-      return future.Get();
-    }
+    return varnok::testing::AwaitOnHost(host, std::move(task));
   }
 
   // Lets queued log appends finish, in real time and without moving the engine clock: the
   // appends run on a worker thread, which virtual frames would simply outrun.
-  void Settle() {
-    auto& executor = engine::MainExecutor::Current();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      executor.DrainDue(executor.Now());
-      if (host.GetEngine().Workers().IsIdle() && executor.IsIdle()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    throw std::runtime_error("the log appends did not finish");
-  }
+  void Settle() { varnok::testing::SettleOnHost(host); }
 
   // Moves the engine clock on, after the appends queued so far have finished (as they would in
   // real time long before the next autosave).

@@ -23,6 +23,7 @@
 #include "core/logger_hub.h"
 #include "crash_types.h"
 #include "engine/linux/linux_file_system.h"
+#include "support/host_waits.h"
 #include "support/scratch_directory.h"
 #include "gamedb/game_db_context.h"
 #include "support/log_capture.h"
@@ -99,10 +100,10 @@ std::vector<int64_t> OpenAndRead(const std::filesystem::path& directory) {
   engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 0.5});
   engine::LinuxFileSystem files;
   GameDBContext context(files, directory);
-  Await(host, context.Initialize(CrashTypes()));
+  varnok::testing::AwaitOnHost(host, context.Initialize(CrashTypes()));
   std::vector<int64_t> sequence = context.Get<Journal>().sequence;
   context.StopContext();
-  Settle(host);
+  varnok::testing::SettleOnHost(host);
   return sequence;
 }
 

@@ -14,6 +14,7 @@
 #include "../crash_types.h"
 #include "engine/linux/linux_file_system.h"
 #include "gamedb/game_db_context.h"
+#include "support/host_waits.h"
 
 namespace {
 
@@ -30,13 +31,13 @@ void report(int fd, char kind, int64_t number) {
 void confirmSaved(engine::HeadlessHost& host, GameDBContext& context) {
   const VersionState persisted = context.PersistedState();
   if (!persisted.contains("Journal")) return;
-  const auto pending = crash::Await(host, context.GetPendingTransactions(50));
+  const auto pending = testing::AwaitOnHost(host, context.GetPendingTransactions(50));
   std::optional<std::string> lastSaved;
   for (const auto& transaction : pending) {
     if (transaction->condition.MatchesState(persisted) != ComparisonResult::Outdated) break;
     lastSaved = transaction->condition.Hash();
   }
-  if (lastSaved) crash::Await(host, context.DeleteAppliedTransactions(*lastSaved));
+  if (lastSaved) testing::AwaitOnHost(host, context.DeleteAppliedTransactions(*lastSaved));
 }
 
 int run(const std::filesystem::path& directory, int reportFd) {
@@ -44,7 +45,7 @@ int run(const std::filesystem::path& directory, int reportFd) {
   engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 0.5});
   engine::LinuxFileSystem files;
   GameDBContext context(files, directory);
-  crash::Await(host, context.Initialize(crash::CrashTypes()));
+  testing::AwaitOnHost(host, context.Initialize(crash::CrashTypes()));
   const auto& sequence = context.Get<crash::Journal>().sequence;
   int64_t number = sequence.empty() ? 0 : sequence.back();
   for (int step = 1;; ++step) {
@@ -53,7 +54,7 @@ int run(const std::filesystem::path& directory, int reportFd) {
     auto transaction = std::make_shared<crash::RecordTransaction>();
     transaction->number = number;
     context.ApplyTransaction(transaction);
-    crash::Settle(host);
+    testing::SettleOnHost(host);
     report(reportFd, 'A', number);
     host.RunFrames(1);
     if (step % 7 == 0) confirmSaved(host, context);
