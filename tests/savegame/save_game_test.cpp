@@ -2,14 +2,11 @@
 // reads back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/async/main_executor.h"
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_file_system.h"
 #include "game/save_schema/game_save_schema.h"
@@ -18,6 +15,7 @@
 #include "savegame/save_game.h"
 #include "savegame/statistics.h"
 #include "savegame/towers.h"
+#include "support/host_waits.h"
 #include "support/log_capture.h"
 #include "support/scratch_directory.h"
 
@@ -39,11 +37,7 @@ struct SaveGameFixture {
   }
   // Lets the log's worker finish, then drops the save game without saving, as a kill would.
   void Close() {
-    auto& executor = varnok::engine::MainExecutor::Current();
-    while (!(host.GetEngine().Workers().IsIdle() && executor.IsIdle())) {
-      executor.DrainDue(executor.Now());
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    varnok::testing::SettleOnHost(host);
     saveGame.reset();
   }
 
