@@ -8,6 +8,14 @@
 #include "engine/ui/ui_rect.h"
 
 namespace varnok::engine {
+namespace {
+
+// How quickly the speed estimate follows the finger (per second), and the speed below which a
+// glide has ended (canvas units per second).
+constexpr float speedSmoothing = 10;
+constexpr float restingSpeed = 1;
+
+}  // namespace
 
 void ScrollView::SetContent(GameObject& content) { contentId = content.InstanceId(); }
 
@@ -16,6 +24,7 @@ GameObject* ScrollView::Content() const {
 }
 
 void ScrollView::SetOffset(Vec2 value) {
+  velocity = {};
   pendingNormalized.reset();
   offset = clamped(value);
 }
@@ -50,19 +59,66 @@ void ScrollView::ScrollTo(const GameObject& item) {
   SetOffset({(to.x - from.x) / pixelsPerUnit.x, (to.y - from.y) / pixelsPerUnit.y});
 }
 
-void ScrollView::OnBeginDrag(const PointerEvent& /*event*/) { dragging = true; }
+void ScrollView::OnBeginDrag(const PointerEvent& /*event*/) {
+  dragging = true;
+  velocity = {};
+  draggedSinceFrame = {};
+}
 
 void ScrollView::OnDrag(const PointerEvent& event) {
   // Content follows the finger: dragging down moves the content down, towards the start.
-  moveBy({-event.delta.x / pixelsPerUnit.x, -event.delta.y / pixelsPerUnit.y});
+  const Vec2 units{horizontal ? -event.delta.x / pixelsPerUnit.x : 0,
+                   vertical ? -event.delta.y / pixelsPerUnit.y : 0};
+  moveBy(units);
+  draggedSinceFrame = draggedSinceFrame + units;
 }
 
-void ScrollView::OnEndDrag(const PointerEvent& /*event*/) { dragging = false; }
+void ScrollView::OnEndDrag(const PointerEvent& /*event*/) {
+  dragging = false;
+  draggedSinceFrame = {};
+  if (!inertia) velocity = {};
+}
 
 void ScrollView::OnScroll(const PointerEvent& event) {
+  velocity = {};
   // Wheel away from the user shows what lies above (or, horizontally, to the left).
   const float units = -event.scroll * wheelStep;
   moveBy({vertical ? 0 : units, vertical ? units : 0});
+}
+
+void ScrollView::OnPointerDown(const PointerEvent& /*event*/) { velocity = {}; }
+
+void ScrollView::OnDisable() {
+  PointerTarget::OnDisable();
+  velocity = {};
+}
+
+void ScrollView::Advance(double deltaTime) {
+  const auto seconds = static_cast<float>(deltaTime);
+  if (seconds <= 0) return;
+  if (!dragging) {
+    glide(seconds);
+    return;
+  }
+  // The finger's speed, smoothed so that one uneven frame does not decide the glide; a finger
+  // that rests before letting go brings it down to nothing.
+  const Vec2 frameSpeed = draggedSinceFrame * (1 / seconds);
+  velocity = velocity + (frameSpeed - velocity) * std::min(1.0f, seconds * speedSmoothing);
+  draggedSinceFrame = {};
+}
+
+void ScrollView::glide(float seconds) {
+  if (velocity == Vec2{}) return;
+  moveBy(velocity * seconds);
+  velocity = velocity * std::pow(decelerationRate, seconds);
+  // An end stops the glide towards it.
+  if ((offset.x <= 0 && velocity.x < 0) || (offset.x >= maxOffset.x && velocity.x > 0)) {
+    velocity.x = 0;
+  }
+  if ((offset.y <= 0 && velocity.y < 0) || (offset.y >= maxOffset.y && velocity.y > 0)) {
+    velocity.y = 0;
+  }
+  if (std::hypot(velocity.x, velocity.y) < restingSpeed) velocity = {};
 }
 
 void ScrollView::ArrangeContent(const Rect& viewport, const ScreenTransform& toScreen) {

@@ -1,11 +1,14 @@
 // ScrollView: a viewport that moves one content child by dragging and by the wheel, clamped so
 // the content never leaves a gap at either end, and clips the content to its rectangle. The view
 // places the content itself: at offset zero the content's top-left corner lies on the viewport's.
+// Released from a drag, the content glides on at the finger's speed and slows down; touching the
+// view, the wheel or setting the offset stops it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "engine/ui/animated_component.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/ui_rect.h"
 
@@ -13,12 +16,16 @@ namespace varnok::engine {
 
 class GameObject;
 
-class ScrollView : public PointerTarget {
+class ScrollView : public PointerTarget, public IAnimatedComponent {
  public:
   bool horizontal = false;
   bool vertical = true;
   // Canvas units per wheel step.
   float wheelStep = 40;
+  // Whether the content glides on after a drag, and the fraction of its speed it keeps after
+  // gliding for a second.
+  bool inertia = true;
+  float decelerationRate = 0.135f;
 
   // The scrolled child (it needs a UiRect).
   void SetContent(GameObject& content);
@@ -40,6 +47,8 @@ class ScrollView : public PointerTarget {
   void ScrollTo(const GameObject& item);
 
   bool IsDragging() const { return dragging; }
+  // The gliding speed in canvas units per second; while dragging, the finger's smoothed speed.
+  Vec2 Velocity() const { return velocity; }
 
   bool TakesDrag() const override { return true; }
   bool TakesScroll() const override { return true; }
@@ -47,6 +56,9 @@ class ScrollView : public PointerTarget {
   void OnDrag(const PointerEvent& event) override;
   void OnEndDrag(const PointerEvent& event) override;
   void OnScroll(const PointerEvent& event) override;
+  void OnPointerDown(const PointerEvent& event) override;
+  void OnDisable() override;
+  void Advance(double deltaTime) override;
 
   // Layout, called by the UI system after this view's rectangle is resolved and before its
   // children: clamps the offset and places the content.
@@ -55,6 +67,7 @@ class ScrollView : public PointerTarget {
  private:
   void moveBy(Vec2 units);
   Vec2 clamped(Vec2 value) const;
+  void glide(float seconds);
 
   uint64_t contentId = 0;
   Vec2 offset;
@@ -62,6 +75,9 @@ class ScrollView : public PointerTarget {
   Vec2 pixelsPerUnit{1, 1};
   std::optional<Vec2> pendingNormalized;
   bool dragging = false;
+  Vec2 velocity;
+  // Canvas units dragged since the last frame's speed estimate.
+  Vec2 draggedSinceFrame;
 };
 
 }  // namespace varnok::engine

@@ -134,6 +134,7 @@ struct ScrollFixture : UiFixture {
 
 TEST(ScrollView, DragMovesTheContentWithTheFingerAndClampsAtBothEnds) {
   ScrollFixture f;
+  f.view->inertia = false;  // the content stops where the finger lets go
   f.view->SetNormalizedPosition({0, 1});  // before the first layout: applied by it
   f.host.RunFrames(1);
   EXPECT_EQ(f.view->MaxOffset(), (Vec2{0, 200}));
@@ -154,6 +155,69 @@ TEST(ScrollView, DragMovesTheContentWithTheFingerAndClampsAtBothEnds) {
   f.Drag({50, 110}, {50, 700}, 4);
   EXPECT_FLOAT_EQ(f.view->Offset().y, 0);
   EXPECT_EQ(f.view->Offset().x, 0) << "a vertical view never scrolls sideways";
+}
+
+// Drags the list up by `pixels` in `steps` frames, as a finger that lets go while moving.
+void Flick(ScrollFixture& f, float pixels, int steps) { f.Drag({50, 190}, {50, 190 - pixels}, steps); }
+
+TEST(ScrollView, ReleasedWhileMovingTheContentGlidesOnAndSlowsDown) {
+  ScrollFixture f;
+  f.host.RunFrames(1);
+  Flick(f, 40, 8);
+  const float released = f.view->Offset().y;
+  ASSERT_GT(f.view->Velocity().y, 0);
+  float previousSpeed = f.view->Velocity().y;
+  for (int frame = 0; frame < 30; ++frame) {
+    f.host.RunFrames(1);
+    ASSERT_LT(f.view->Velocity().y, previousSpeed) << "frame " << frame;
+    previousSpeed = f.view->Velocity().y;
+  }
+  EXPECT_GT(f.view->Offset().y, released + 20);
+  f.host.RunFor(5);
+  EXPECT_EQ(f.view->Velocity(), (Vec2{0, 0}));
+  const float rest = f.view->Offset().y;
+  EXPECT_LT(rest, 200) << "this gentle flick comes to rest before the end";
+  f.host.RunFrames(10);
+  EXPECT_EQ(f.view->Offset().y, rest);
+}
+
+TEST(ScrollView, AGlideStopsAtTheEndAndWhenTheViewIsTouched) {
+  ScrollFixture f;
+  f.host.RunFrames(1);
+  Flick(f, 120, 3);
+  f.host.RunFor(3);
+  EXPECT_FLOAT_EQ(f.view->Offset().y, 200);
+  EXPECT_EQ(f.view->Velocity(), (Vec2{0, 0}));
+
+  f.view->SetOffset({0, 0});
+  Flick(f, 40, 8);
+  f.host.RunFrames(2);
+  f.Input(InputEvent::Type::PointerDown, {50, 150});
+  f.host.RunFrames(1);
+  const float caught = f.view->Offset().y;
+  f.host.RunFrames(10);
+  EXPECT_EQ(f.view->Offset().y, caught);
+  f.Input(InputEvent::Type::PointerUp, {50, 150});
+  f.host.RunFrames(1);
+  EXPECT_EQ(f.view->Offset().y, caught) << "a touch without a drag does not fling";
+}
+
+TEST(ScrollView, AFingerThatRestsBeforeLettingGoLeavesTheContentStill) {
+  ScrollFixture f;
+  f.host.RunFrames(1);
+  f.Input(InputEvent::Type::PointerDown, {50, 190});
+  f.host.RunFrames(1);
+  for (int i = 1; i <= 4; ++i) {
+    f.Input(InputEvent::Type::PointerMove, {50, 190 - 15.0f * i});
+    f.host.RunFrames(1);
+  }
+  f.host.RunFor(1);  // held still
+  f.Input(InputEvent::Type::PointerUp, {50, 130});
+  f.host.RunFrames(1);
+  const float released = f.view->Offset().y;
+  f.host.RunFrames(30);
+  EXPECT_NEAR(f.view->Offset().y, released, 0.5f);
+  EXPECT_NEAR(released, 60, 0.5f);
 }
 
 TEST(ScrollView, WheelScrollsBySteps) {
