@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh release -j "$(nproc)" varnok-tower
+scripts/build.sh release -j "$(nproc)" --target varnok-tower
 game=build/release/apps/game/varnok-tower
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   set -- --headless --seconds 10 --report build/last-run.json

@@ -12,3 +12,14 @@ for flavour in release asan; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "build/$flavour" --output-on-failure -j "$jobs"
 done
+
+# The README's other command, as a fresh machine without a display runs it.
+echo "== game command"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+rm -f build/last-run.json
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data" scripts/run-game.sh > build/last-run.log 2>&1 ||
+  { tail -20 build/last-run.log; exit 1; }
+grep -q '"lifecycleState": "Tower"' build/last-run.json ||
+  { echo "the game did not reach the tower"; tail -20 build/last-run.log; exit 1; }
+echo "the game reached the tower (log: build/last-run.log)"
