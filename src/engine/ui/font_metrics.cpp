@@ -19,7 +19,10 @@ float DefaultFontMetrics::Width(std::string_view text, float size) const {
 
 float DefaultFontMetrics::LineHeight(float size) const { return LineHeightPerPixel * size; }
 
-const IFontMetrics& CurrentFontMetrics() { return installed != nullptr ? *installed : defaultMetrics; }
+const IFontMetrics& CurrentFontMetrics() {
+  if (installed != nullptr) return *installed;
+  return defaultMetrics;
+}
 
 void SetFontMetrics(const IFontMetrics* metrics) { installed = metrics; }
 
