@@ -161,7 +161,7 @@ class DumpReader {
     detail::PrimitiveValue read = detail::ReadPrimitive(in, token);
     line(TokenName(token) + ": " + std::visit(PrimitiveText{}, read));
     node.dataType = primitiveMetaType(token);
-    std::visit([&node](auto&& v) { node.value = std::move(v); }, std::move(read));
+    std::visit([&node](auto&& v) { node.value = std::forward<decltype(v)>(v); }, std::move(read));
   }
 
   void sequence(int token, Token family, std::string_view deserializer, std::string_view label,
