@@ -136,8 +136,8 @@ class StatisticsPlayer : public varnok::serialization::Record {
   VK_RECORD(StatisticsPlayer, ackLevel)
 };
 
-// The identifiers of completed tutorials.
-class StatisticsTutorialIDs : public varnok::serialization::Record {
+// A set of identifiers in the order they were first set.
+class StatisticsIdSet : public varnok::serialization::Record {
  public:
   void SetId(const std::string& id) { lookup.insert(id); }
   bool ContainsId(const std::string& id) const { return lookup.contains(id); }
@@ -146,34 +146,13 @@ class StatisticsTutorialIDs : public varnok::serialization::Record {
  private:
   varnok::serialization::OrderedSet<std::string> lookup;
 
-  VK_RECORD(StatisticsTutorialIDs, lookup)
+  VK_RECORD(StatisticsIdSet, lookup)
 };
 
-// The identifiers of processed server messages.
-class StatisticsMessageIDs : public varnok::serialization::Record {
- public:
-  void SetId(const std::string& id) { lookup.insert(id); }
-  bool ContainsId(const std::string& id) const { return lookup.contains(id); }
-  const varnok::serialization::OrderedSet<std::string>& Lookup() const { return lookup; }
-
- private:
-  varnok::serialization::OrderedSet<std::string> lookup;
-
-  VK_RECORD(StatisticsMessageIDs, lookup)
-};
-
-// The identifiers of answered surveys.
-class StatisticsSurveyIDs : public varnok::serialization::Record {
- public:
-  void SetId(const std::string& id) { lookup.insert(id); }
-  bool ContainsId(const std::string& id) const { return lookup.contains(id); }
-  const varnok::serialization::OrderedSet<std::string>& Lookup() const { return lookup; }
-
- private:
-  varnok::serialization::OrderedSet<std::string> lookup;
-
-  VK_RECORD(StatisticsSurveyIDs, lookup)
-};
+// The identifiers of completed tutorials, of processed server messages and of answered surveys.
+using StatisticsTutorialIDs = StatisticsIdSet;
+using StatisticsMessageIDs = StatisticsIdSet;
+using StatisticsSurveyIDs = StatisticsIdSet;
 
 class StatisticsVip : public varnok::serialization::Record {
  public:
