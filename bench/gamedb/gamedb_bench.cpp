@@ -1,23 +1,24 @@
 // The database context with a realistic save (3 towers of 40 floors, crew and boosts, plus a small
 // inventory): accepting transactions, each with the snapshot of every loaded partition, plain and
-// merging; and the autosave, which writes both checked copies of every partition durably.
+// merging; the autosave, which writes both checked copies of every partition durably; and the
+// log's appends on the worker, durable on the disk against the same in memory.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/async/main_executor.h"
 #include "engine/async/task.h"
+#include "engine/fakes/fake_file_system.h"
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_file_system.h"
 #include "gamedb/file_game_db.h"
 #include "gamedb/game_db_context.h"
 #include "serialization/record.h"
+#include "gamedb/transaction_manager.h"
+#include "support/host_waits.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -147,16 +148,6 @@ void fillSave(Towers& towers, Inventory& inventory) {
 }
 
 
-// Runs posted work and waits for the log's worker until both are idle.
-void settle(engine::HeadlessHost& host) {
-  auto& executor = engine::MainExecutor::Current();
-  for (;;) {
-    executor.DrainDue(executor.Now());
-    if (host.GetEngine().Workers().IsIdle() && executor.IsIdle()) return;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-}
-
 struct OpenContext {
   OpenContext() : host(engine::HeadlessOptions{.frameStep = 0.01}), context(files, directory.Path()) {
     auto future = engine::Start(context.Initialize(benchTypes()));
@@ -166,7 +157,7 @@ struct OpenContext {
   }
   ~OpenContext() {
     context.StopContext();
-    settle(host);
+    varnok::testing::SettleOnHost(host);
   }
 
   ScratchDirectory directory;
@@ -193,7 +184,7 @@ void applyTransactions(benchmark::State& state, bool merging) {
     open.context.ApplyTransaction(upgrade);
     if (++batch == 256) {
       state.PauseTiming();
-      settle(open.host);
+      varnok::testing::SettleOnHost(open.host);
       batch = 0;
       state.ResumeTiming();
     }
@@ -225,5 +216,38 @@ void BM_Autosave(benchmark::State& state) {
       std::filesystem::file_size(directory.Path() / "Inventory_v6_A.dat"));
 }
 BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
+
+// Transactions on their way into the log, from the hand-over to the append on the worker, synced
+// to the device (Arg 1) or kept in memory (Arg 0, the baseline without the device); in batches,
+// so that waiting for the worker costs little beside the appends, and timed by the wall clock,
+// since the work is on the worker's thread.
+void BM_LogAppend(benchmark::State& state) {
+  const bool onDisk = state.range(0) == 1;
+  ScratchDirectory directory;
+  engine::LinuxFileSystem disk;
+  engine::FakeFileSystem memory;
+  engine::FileSystem& files = onDisk ? static_cast<engine::FileSystem&>(disk) : memory;
+  engine::HeadlessHost host;
+  GameDBHelper helper;
+  helper.RegisterAssembly(benchTypes());
+  TransactionManager log(files, directory.Path(), "transaction_v6", helper);
+  varnok::testing::AwaitOnHost(host, log.Initialize());
+  UpgradeFloorTransaction upgrade;
+  upgrade.towerId = "Tower_02";
+  upgrade.floorId = 17;
+  upgrade.price = 1.25e9;
+  upgrade.condition.AddCondition("Towers", GameDBVersion(41, "a1b2c3d4"), "e5f6g7h8");
+  upgrade.condition.AddCondition("Inventory", GameDBVersion(93, "i9j0k1l2"), "m3n4o5p6");
+  constexpr int batch = 64;
+  for (auto _ : state) {
+    for (int i = 0; i < batch; ++i) {
+      ++upgrade.level;
+      log.WriteTransaction(upgrade);
+    }
+    varnok::testing::SettleOnHost(host);
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_LogAppend)->ArgName("disk")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

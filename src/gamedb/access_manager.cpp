@@ -1,32 +1,37 @@
 #include "gamedb/access_manager.h"
 
-#include <optional>
 #include <stdexcept>
 
 namespace varnok::gamedb {
 
 engine::Future<bool> AccessManager::GetAccess() {
-  engine::Promise<bool> request;
-  engine::Future<bool> turn = request.GetFuture();
-  std::optional<engine::Promise<bool>> next;
+  engine::Promise<bool> turn;
+  engine::Future<bool> begun = turn.GetFuture();
+  request(std::move(turn));
+  return begun;
+}
+
+void AccessManager::GetAccess(std::function<void()> onTurn) { request(std::move(onTurn)); }
+
+void AccessManager::request(Request waiting) {
+  std::optional<Request> next;
   {
     std::lock_guard lock(mutex);
-    queue.push_back(std::move(request));
+    queue.push_back(std::move(waiting));
     next = takeNextTurn();
   }
-  if (next) next->SetResult(true);
-  return turn;
+  if (next) begin(*next);
 }
 
 void AccessManager::ReleaseAccess() {
-  std::optional<engine::Promise<bool>> next;
+  std::optional<Request> next;
   {
     std::lock_guard lock(mutex);
     if (!isBlocked) throw std::logic_error("ReleaseAccess without a turn being held.");
     isBlocked = false;
     next = takeNextTurn();
   }
-  if (next) next->SetResult(true);
+  if (next) begin(*next);
 }
 
 bool AccessManager::IsBlocked() const {
@@ -39,12 +44,20 @@ int AccessManager::QueueCount() const {
   return static_cast<int>(queue.size());
 }
 
-std::optional<engine::Promise<bool>> AccessManager::takeNextTurn() {
+std::optional<AccessManager::Request> AccessManager::takeNextTurn() {
   if (isBlocked || queue.empty()) return std::nullopt;
   isBlocked = true;
-  std::optional<engine::Promise<bool>> next(std::move(queue.front()));
+  std::optional<Request> next(std::move(queue.front()));
   queue.pop_front();
   return next;
+}
+
+void AccessManager::begin(Request& turn) {
+  if (auto* promise = std::get_if<engine::Promise<bool>>(&turn)) {
+    promise->SetResult(true);
+  } else {
+    std::get<std::function<void()>>(turn)();
+  }
 }
 
 }  // namespace varnok::gamedb

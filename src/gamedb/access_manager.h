@@ -4,8 +4,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <variant>
 
 #include "engine/async/future.h"
 
@@ -16,6 +18,11 @@ class AccessManager {
   // Queues a request; the future completes with true when its turn begins. The holder must call
   // ReleaseAccess exactly once when done.
   engine::Future<bool> GetAccess();
+  // Queues a request whose turn begins by calling `onTurn` on the thread that hands it out: this
+  // one when no turn is held, else the one that releases the turn before it. So a turn that ends
+  // on a worker can begin the next on that worker, without a round trip through the main thread.
+  // `onTurn` must not throw; it takes on the duty to call ReleaseAccess.
+  void GetAccess(std::function<void()> onTurn);
   // Ends the current turn and begins the next one, if any is waiting.
   void ReleaseAccess();
 
@@ -25,12 +32,16 @@ class AccessManager {
   int QueueCount() const;
 
  private:
-  // Takes the next request if no turn is held; the caller resolves it outside the lock.
-  std::optional<engine::Promise<bool>> takeNextTurn();
+  using Request = std::variant<engine::Promise<bool>, std::function<void()>>;
+
+  void request(Request waiting);
+  // Takes the next request if no turn is held; the caller begins it outside the lock.
+  std::optional<Request> takeNextTurn();
+  static void begin(Request& turn);
 
   mutable std::mutex mutex;
   bool isBlocked = false;
-  std::deque<engine::Promise<bool>> queue;
+  std::deque<Request> queue;
 };
 
 }  // namespace varnok::gamedb

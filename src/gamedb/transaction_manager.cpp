@@ -107,7 +107,9 @@ void TransactionManager::WriteTransaction(GameDBTransaction& transaction) {
       TransactionWriter::EncodeEntry(transaction, shared->helper));
   const uint64_t generation = shared->generation;
   std::shared_ptr<Shared> state = shared;
-  state->accessManager.GetAccess().Then([state, entry, generation] {
+  // The turn may begin on the worker that ends the turn before it; the pool is looked up then,
+  // so that a turn beginning after the engine has gone is logged rather than queued nowhere.
+  state->accessManager.GetAccess([state, entry, generation] {
     try {
       engine::WorkerPool::Current().Enqueue(
           [state, entry, generation] { state->append(*entry, generation); });

@@ -83,5 +83,29 @@ TEST(AccessManager, ReportsTheHeldTurnAndTheWaitingRequests) {
   EXPECT_THROW(access.ReleaseAccess(), std::logic_error);
 }
 
+TEST(AccessManager, ACallbackTurnBeginsOnTheThreadThatEndsTheTurnBeforeIt) {
+  MainThread main;
+  AccessManager access;
+  auto held = access.GetAccess();
+  ASSERT_TRUE(held.IsDone());
+  std::thread::id begunOn;
+  access.GetAccess([&] { begunOn = std::this_thread::get_id(); });
+  EXPECT_EQ(access.QueueCount(), 1);
+  std::thread::id releasedOn;
+  std::thread releaser([&] {
+    releasedOn = std::this_thread::get_id();
+    access.ReleaseAccess();
+  });
+  releaser.join();
+  EXPECT_EQ(begunOn, releasedOn);
+  EXPECT_TRUE(access.IsBlocked()) << "the callback holds its turn until it releases it";
+  access.ReleaseAccess();
+
+  bool begunAtOnce = false;
+  access.GetAccess([&] { begunAtOnce = true; });
+  EXPECT_TRUE(begunAtOnce) << "with no turn held, the request begins on the asking thread";
+  access.ReleaseAccess();
+}
+
 }  // namespace
 }  // namespace varnok::gamedb::testing

@@ -89,6 +89,22 @@ TEST_F(TransactionLog, AppendsReturnAtOnceAndLandInOrder) {
   EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(5)) << "names filled in, entries in order";
 }
 
+TEST_F(TransactionLog, EachAppendBeginsTheNextOnTheWorkerWithoutTheMainThread) {
+  initialize();
+  for (int i = 0; i < 5; ++i) {
+    NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
+    manager.WriteTransaction(note);
+  }
+  // Nothing runs on the main thread from here on.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (manager.TransactionCount() < 5 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(manager.TransactionCount(), 5);
+  waitForAppends();
+  EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(5));
+}
+
 TEST_F(TransactionLog, FailedAppendIsLoggedAndFreesItsTurn) {
   initialize();
   std::filesystem::create_directory(logFile());  // a log that cannot be opened for writing
