@@ -89,6 +89,12 @@ TEST_F(TransactionLog, AppendsReturnAtOnceAndLandInOrder) {
   EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(5)) << "names filled in, entries in order";
 }
 
+TEST_F(TransactionLog, ALogThatCannotBeLookedAtFailsTheStartInsteadOfCountingAsEmpty) {
+  std::filesystem::create_symlink(logFile(), logFile());
+  EXPECT_THROW(initialize(), engine::FileSystemError);
+  EXPECT_FALSE(manager.IsInitialized());
+}
+
 TEST_F(TransactionLog, EachAppendBeginsTheNextOnTheWorkerWithoutTheMainThread) {
   initialize();
   for (int i = 0; i < 5; ++i) {

@@ -183,7 +183,13 @@ void LinuxFileSystem::Delete(const fs::path& file) {
 
 bool LinuxFileSystem::Exists(const fs::path& path) const {
   std::error_code error;
-  return fs::exists(path, error);
+  const fs::file_status status = fs::status(path, error);
+  // Only "nothing there" is an answer; a path that cannot be looked at (no permission, a loop of
+  // links) must not pass for a missing file, or a log that cannot be read would count as empty.
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+    fail("look up " + quoted(path), error.value());
+  }
+  return fs::exists(status);
 }
 
 std::vector<std::string> LinuxFileSystem::ListDirectory(const fs::path& dir) const {

@@ -174,6 +174,17 @@ TEST(LinuxFileSystem, FailedAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(files.ReadAll(file), bytes("kept+next"));
 }
 
+TEST(LinuxFileSystem, APathThatCannotBeLookedAtIsAnErrorNotAMissingFile) {
+  ScratchDirectory temp;
+  LinuxFileSystem files;
+  const fs::path loop = temp.Path() / "log.dat";
+  fs::create_symlink(loop, loop);
+  EXPECT_THROW(files.Exists(loop), FileSystemError);
+  EXPECT_FALSE(files.Exists(temp.Path() / "missing" / "log.dat"));
+  files.WriteAll(temp.Path() / "file", bytes("x"));
+  EXPECT_FALSE(files.Exists(temp.Path() / "file" / "below"));
+}
+
 TEST(LinuxFileSystem, DirectoriesAreNotFiles) {
   ScratchDirectory temp;
   LinuxFileSystem files;
