@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "gamedb/game_db_exception.h"
 #include "gamedb/log_entry.h"
 #include "gamedb/transaction_manager.h"
@@ -76,6 +78,10 @@ TEST_F(TransactionLog, MissingLogIsEmptyAndCreatedByTheFirstAppend) {
 
 TEST_F(TransactionLog, AppendsReturnAtOnceAndLandInOrder) {
   initialize();
+  // The worker is kept busy until the gate opens, so whatever is written meanwhile was written
+  // on the caller's thread.
+  std::promise<void> gate;
+  main.workers.Enqueue([opened = gate.get_future().share()] { opened.wait(); });
   for (int i = 0; i < 5; ++i) {
     NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
     manager.WriteTransaction(note);
@@ -83,6 +89,7 @@ TEST_F(TransactionLog, AppendsReturnAtOnceAndLandInOrder) {
   }
   EXPECT_TRUE(manager.HasQueuedWriteTransactions());
   EXPECT_FALSE(std::filesystem::exists(logFile())) << "nothing is written on the caller's thread";
+  gate.set_value();
   waitForAppends();
   EXPECT_EQ(manager.TransactionCount(), 5);
   EXPECT_EQ(manager.WriteTransactionQueueCounter(), 0);
