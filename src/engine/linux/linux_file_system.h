@@ -1,4 +1,5 @@
-// The file system on Linux, through POSIX calls so that atomic writes can be made durable.
+// The file system on Linux, through POSIX calls so that writes, moves and deletes can be made
+// durable.
 #pragma once
 
 #include "engine/platform/file_system.h"
