@@ -51,25 +51,6 @@ std::string shortest(Number value) {
   return std::string(text, result.ptr);
 }
 
-// "[-][d.]hh:mm:ss[.fffffff]".
-std::string timeSpanText(TimeSpan value) {
-  const bool negative = value.ticks < 0;
-  const uint64_t ticks =
-      negative ? 0 - static_cast<uint64_t>(value.ticks) : static_cast<uint64_t>(value.ticks);
-  const uint64_t seconds = ticks / TicksPerSecond;
-  const uint64_t fraction = ticks % TicksPerSecond;
-  const uint64_t days = seconds / 86'400;
-  char text[64];
-  int length = std::snprintf(text, sizeof(text), "%s", negative ? "-" : "");
-  if (days > 0)
-    length += std::snprintf(text + length, sizeof(text) - length, "%llu.",
-                            static_cast<unsigned long long>(days));
-  length += std::snprintf(text + length, sizeof(text) - length, "%02d:%02d:%02d",
-                          int(seconds / 3600 % 24), int(seconds / 60 % 60), int(seconds % 60));
-  if (fraction > 0) std::snprintf(text + length, sizeof(text) - length, ".%07d", int(fraction));
-  return text;
-}
-
 struct PrimitiveText {
   std::string operator()(bool v) const { return v ? "true" : "false"; }
   std::string operator()(int64_t v) const { return std::to_string(v); }
@@ -77,7 +58,7 @@ struct PrimitiveText {
   std::string operator()(float v) const { return shortest(v); }
   std::string operator()(double v) const { return shortest(v); }
   std::string operator()(DateTime v) const { return FormatDateTime(v); }
-  std::string operator()(TimeSpan v) const { return timeSpanText(v); }
+  std::string operator()(TimeSpan v) const { return FormatTimeSpan(v); }
   std::string operator()(const std::string& v) const { return v; }
   std::string operator()(std::nullptr_t) const { return "(NULL)"; }
 };

@@ -47,5 +47,7 @@ struct DateTime {
 
 // "yyyy-MM-dd HH:mm:ss.fffffff", every tick shown.
 std::string FormatDateTime(DateTime value);
+// "[-][d.]hh:mm:ss[.fffffff]": days and the fraction only where they are not zero.
+std::string FormatTimeSpan(TimeSpan value);
 
 }  // namespace varnok

@@ -1,33 +1,12 @@
 #include "util/time_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 namespace varnok {
 namespace {
 
 TimeSpan notNegative(TimeSpan offset) { return std::max(offset, TimeSpan{}); }
-
-// "[d.]hh:mm:ss[.fffffff]", the usual text of a time span; offsets here are never negative.
-std::string spanText(TimeSpan span) {
-  const auto ticks = static_cast<uint64_t>(span.ticks);
-  const uint64_t totalSeconds = ticks / TicksPerSecond;
-  const uint64_t fraction = ticks % TicksPerSecond;
-  const uint64_t days = totalSeconds / 86400;
-  char text[64];
-  int length = 0;
-  if (days > 0)
-    length += std::snprintf(text, sizeof text, "%llu.", static_cast<unsigned long long>(days));
-  length += std::snprintf(text + length, sizeof text - length, "%02u:%02u:%02u",
-                          static_cast<unsigned>(totalSeconds / 3600 % 24),
-                          static_cast<unsigned>(totalSeconds / 60 % 60),
-                          static_cast<unsigned>(totalSeconds % 60));
-  if (fraction > 0)
-    std::snprintf(text + length, sizeof text - length, ".%07llu",
-                  static_cast<unsigned long long>(fraction));
-  return text;
-}
 
 }  // namespace
 
@@ -85,7 +64,7 @@ std::string TimeList::PrintOut() const {
   TimeSpan start;
   for (const TimeListEntry& entry : entries) {
     const TimeSpan end = start + entry.span;
-    text << "\n#### " << spanText(start) << " -> " << spanText(end) << ' ' << entry.value;
+    text << "\n#### " << FormatTimeSpan(start) << " -> " << FormatTimeSpan(end) << ' ' << entry.value;
     start = end;
   }
   return text.str();
