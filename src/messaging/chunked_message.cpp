@@ -7,16 +7,6 @@
 #include "messaging/binary_messaging_exception.h"
 
 namespace VarnokGames::BinaryMessaging {
-namespace {
-
-// 8-4-4-4-12 groups of lower-case hexadecimal digits joined by hyphens.
-std::string newGuidText() {
-  const std::string hex = varnok::engine::NewGuidHex();
-  return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' +
-         hex.substr(16, 4) + '-' + hex.substr(20, 12);
-}
-
-}  // namespace
 
 std::vector<ChunkedMessage> ChunkedMessage::FromByteArray(std::span<const uint8_t> bytes,
                                                           size_t chunkSize) {
@@ -25,7 +15,7 @@ std::vector<ChunkedMessage> ChunkedMessage::FromByteArray(std::span<const uint8_
   if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     throw BinaryMessagingException("Too many chunks: " + std::to_string(count));
   }
-  const std::string guid = newGuidText();
+  const std::string guid = varnok::engine::NewGuidText();
   std::vector<ChunkedMessage> chunks(count);
   for (size_t i = 0; i < count; ++i) {
     const auto slice = bytes.subspan(i * chunkSize, std::min(chunkSize, bytes.size() - i * chunkSize));

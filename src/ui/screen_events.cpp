@@ -9,13 +9,6 @@
 namespace varnok::ui {
 namespace {
 
-// A GUID in its usual text form, lower case with dashes.
-std::string newGuidText() {
-  const std::string hex = engine::NewGuidHex();
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-         hex.substr(16, 4) + "-" + hex.substr(20);
-}
-
 // Drives the open timers of one system from the engine's frame; persistent, one per world.
 class ScreenTimerTicker final : public engine::Component {
  public:
@@ -46,7 +39,7 @@ void ScreenControllerEvents::ensureTicking() const {
 void ScreenControllerEvents::NotifyPush(const std::string& screenId, const std::string& name) {
   ensureTicking();
   screenIdLookup.try_emplace(screenId, name);
-  screenTimers.try_emplace(screenId, ScreenTimingEntry{name, newGuidText(), 0});
+  screenTimers.try_emplace(screenId, ScreenTimingEntry{name, engine::NewGuidText(), 0});
   SceenPushed.Emit(screenId);
 }
 

@@ -84,4 +84,10 @@ std::string NewGuidHex() {
   return ToLowerHex(bytes);
 }
 
+std::string NewGuidText() {
+  const std::string hex = NewGuidHex();
+  return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' +
+         hex.substr(16, 4) + '-' + hex.substr(20);
+}
+
 }  // namespace varnok::engine

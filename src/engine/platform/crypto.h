@@ -26,5 +26,7 @@ std::string ToLowerHex(std::span<const std::uint8_t> bytes);
 
 // A random (version 4) GUID as 32 lower-case hexadecimal digits without separators.
 std::string NewGuidHex();
+// The same in its usual text form: 8-4-4-4-12 groups of lower-case digits joined by hyphens.
+std::string NewGuidText();
 
 }  // namespace varnok::engine
