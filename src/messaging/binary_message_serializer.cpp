@@ -37,7 +37,7 @@ std::vector<uint8_t> BinaryMessageSerializer::Serialize(BaseMessage& message) {
 std::unique_ptr<BaseMessage> BinaryMessageSerializer::Deserialize(
     std::span<const uint8_t> bytes, const std::optional<std::string>& context) {
   // Read by field name, the base class takes its three fields and skips all others.
-  auto header = std::make_unique<BaseMessage>(Serializer::Deserialize<BaseMessage>(bytes));
+  auto header = Serializer::Deserialize<BaseMessage>(BaseMessage::StaticRecordType(), bytes);
   const MessageClass* type =
       resolver.ResolveMessageType(header->Type(), header->SubType(), context);
   if (!type) return header;

@@ -7,12 +7,9 @@ namespace VarnokGames::BinaryMessaging {
 // A class carries at most one declaration by construction (a second VK_BINARY_MESSAGE in one class
 // does not compile), so only a missing one is checked here.
 const BinaryMessageAttribute& MessageAttributeCache::LookupMessageAttribute(
-    const MessageClass& type) {
-  const auto found = attributes.find(&type);
-  if (found != attributes.end()) return *found->second;
+    const MessageClass& type) const {
   const BinaryMessageAttribute* attribute = type.DeclaredAttribute();
   if (!attribute) detail::ThrowNoMessageAttributes(type.FullName());
-  attributes.emplace(&type, attribute);
   return *attribute;
 }
 

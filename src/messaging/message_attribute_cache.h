@@ -1,7 +1,6 @@
-// The type name of each message class, looked up once per class and kept.
+// The type name of each message class. Every class keeps its declaration in a static of its own,
+// so the lookup has nothing to remember.
 #pragma once
-
-#include <unordered_map>
 
 #include "messaging/binary_message_attribute.h"
 #include "messaging/message_class.h"
@@ -11,10 +10,7 @@ namespace VarnokGames::BinaryMessaging {
 class MessageAttributeCache {
  public:
   // The type name the class declares itself; a class without one is an error.
-  const BinaryMessageAttribute& LookupMessageAttribute(const MessageClass& type);
-
- private:
-  std::unordered_map<const MessageClass*, const BinaryMessageAttribute*> attributes;
+  const BinaryMessageAttribute& LookupMessageAttribute(const MessageClass& type) const;
 };
 
 }  // namespace VarnokGames::BinaryMessaging

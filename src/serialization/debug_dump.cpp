@@ -68,10 +68,7 @@ class DumpReader {
   explicit DumpReader(std::span<const uint8_t> bytes) : in(bytes) {}
 
   void Root(VKSerializedData& node) {
-    const int token = in.ReadToken();
-    if (!detail::IsSizedForm(token, Token::CustomClass_32)) {
-      throw SerializationException("Start Token is not Custom but: " + TokenName(token));
-    }
+    const int token = detail::ReadRootToken(in);
     const auto nest = in.Nest();
     record(token, node);
   }

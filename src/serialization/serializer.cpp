@@ -32,10 +32,7 @@ std::span<const uint8_t> Serializer::slice(std::span<const uint8_t> bytes, size_
 
 void Serializer::readRoot(std::span<const uint8_t> bytes, const RecordType& type, Record& root) {
   ByteReader in(bytes);
-  const int token = in.ReadToken();
-  if (!detail::IsSizedForm(token, Token::CustomClass_32)) {
-    throw SerializationException("Start Token is not Custom but: " + TokenName(token));
-  }
+  const int token = detail::ReadRootToken(in);
   const auto nest = in.Nest();
   detail::ReadRecordFields(in, token, type, root);
 }

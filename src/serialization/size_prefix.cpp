@@ -29,6 +29,14 @@ bool IsSizedForm(int token, SerializationTokens family) {
   return token >= TokenValue(family) && token <= TokenValue(family) + 2;
 }
 
+int ReadRootToken(ByteReader& in) {
+  const int token = in.ReadToken();
+  if (!IsSizedForm(token, SerializationTokens::CustomClass_32)) {
+    throw SerializationException("Start Token is not Custom but: " + TokenName(token));
+  }
+  return token;
+}
+
 size_t ReadSize(ByteReader& in, int token, SerializationTokens family,
                 std::string_view deserializer) {
   switch (token - TokenValue(family)) {

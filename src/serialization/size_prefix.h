@@ -21,4 +21,7 @@ constexpr int NullFormOf(SerializationTokens family) { return TokenValue(family)
 size_t ReadSize(ByteReader& in, int token, SerializationTokens family,
                 std::string_view deserializer);
 
+// Reads the start token of a root record, which must be a record's sized form.
+int ReadRootToken(ByteReader& in);
+
 }  // namespace varnok::serialization::detail
