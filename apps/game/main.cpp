@@ -56,12 +56,9 @@ struct Plan {
   balancing::BalancingContent content;
 };
 
-// The build and the installation put the content beside the program.
 std::filesystem::path contentDirectory(const app::GameOptions& options) {
   if (!options.contentDir.empty()) return options.contentDir;
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path("content") : self.parent_path() / "content";
+  return balancing::DefaultContentDirectory();
 }
 
 // The game cannot run without its balancing, so content that does not load ends the start with

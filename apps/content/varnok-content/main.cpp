@@ -50,13 +50,6 @@ void writeOutput(const std::string& path, const std::string& text) {
   if (!out.flush()) throw ToolError{path + ": cannot write"};
 }
 
-// The build and the installation put the content beside the programs.
-std::string defaultContentDir() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("content") : (self.parent_path() / "content").string();
-}
-
 // Every violation on its own line; standard output holds nothing else.
 int validate(const std::string& contentDir) {
   const varnok::balancing::BalancingContent content = varnok::balancing::LoadBalancing(contentDir);
@@ -94,7 +87,7 @@ int main(int argc, char** argv) {
     std::cerr << usage;
     return 2;
   }
-  const std::string input = positional.size() == 2 ? positional[1] : defaultContentDir();
+  const std::string input = positional.size() == 2 ? positional[1] : varnok::balancing::DefaultContentDirectory().string();
   try {
     if (validating)
       return validate(input);

@@ -270,4 +270,10 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
   return content;
 }
 
+std::filesystem::path DefaultContentDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path("content") : self.parent_path() / "content";
+}
+
 }  // namespace varnok::balancing

@@ -20,4 +20,8 @@ namespace varnok::balancing {
 // Throws ContentError naming the file, the record and the field of the first problem.
 BalancingContent LoadBalancing(const std::filesystem::path& contentDir);
 
+// The "content" folder beside the running program, where the build and the installation put it;
+// "content" in the working directory when the program's own path cannot be read.
+std::filesystem::path DefaultContentDirectory();
+
 }  // namespace varnok::balancing
