@@ -168,8 +168,7 @@ void DrawListPainter::text(const DrawText& t) {
   if (clippedAway || t.text.empty() || !std::isfinite(t.size)) return;
   const auto box = snap(t.rect);
   if (!box) return;
-  const int pixels = static_cast<int>(
-      std::lround(std::clamp<double>(t.size, MinFontPixels, MaxFontPixels)));
+  const int pixels = FontPixels(t.size);
   const int wrapWidth = t.wrap ? std::max(1, box->x1 - box->x0) : 0;
   const auto& cached = textTexture(TextKey{t.text, pixels, wrapWidth, wrappedAlign(t.horizontal)});
   if (cached.texture == nullptr) return;

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/sdl/sdl_error.h"
@@ -39,6 +40,10 @@ TTF_Font* FontCache::Get(int pixels) {
   auto found = fonts.find(pixels);
   if (found == fonts.end()) found = fonts.emplace(pixels, open(pixels)).first;
   return found->second;
+}
+
+int FontPixels(float size) {
+  return static_cast<int>(std::lround(std::clamp<double>(size, MinFontPixels, MaxFontPixels)));
 }
 
 }  // namespace varnok::engine

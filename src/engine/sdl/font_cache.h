@@ -17,6 +17,10 @@ inline constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu
 inline constexpr int MinFontPixels = 1;
 inline constexpr int MaxFontPixels = 512;
 
+// The whole pixel size a font is opened at for text of `size` pixels, so that measuring and
+// drawing use the same font.
+int FontPixels(float size);
+
 class FontCache {
  public:
   // Throws std::runtime_error naming the file (and the package for the default) when the font

@@ -11,16 +11,11 @@ namespace {
 
 bool measurable(float size) { return std::isfinite(size) && size > 0; }
 
-// The whole pixel size the painter opens the font at for `size`.
-int fontPixels(float size) {
-  return static_cast<int>(std::lround(std::clamp<double>(size, MinFontPixels, MaxFontPixels)));
-}
-
 }  // namespace
 
 float SdlFontMetrics::Width(std::string_view text, float size) const {
   if (!measurable(size) || text.empty()) return 0;
-  const int pixels = fontPixels(size);
+  const int pixels = FontPixels(size);
   int width = 0;
   if (TTF_SizeUTF8(fonts.Get(pixels), std::string(text).c_str(), &width, nullptr) != 0) return 0;
   return static_cast<float>(width) * size / static_cast<float>(pixels);
@@ -28,7 +23,7 @@ float SdlFontMetrics::Width(std::string_view text, float size) const {
 
 float SdlFontMetrics::LineHeight(float size) const {
   if (!measurable(size)) return 0;
-  const int pixels = fontPixels(size);
+  const int pixels = FontPixels(size);
   return static_cast<float>(TTF_FontLineSkip(fonts.Get(pixels))) * size / static_cast<float>(pixels);
 }
 
