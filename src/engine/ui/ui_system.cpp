@@ -23,7 +23,6 @@ struct Parts {
   UiRect* rect = nullptr;
   AlphaGroup* group = nullptr;
   ScrollView* scroll = nullptr;
-  LinearLayout* layout = nullptr;
   bool clips = false;
   bool takesHits = false;
 };
@@ -40,8 +39,6 @@ Parts partsOf(const GameObject& object) {
       parts.takesHits = parts.takesHits || graphic->raycastTarget;
     } else if (auto* group = dynamic_cast<AlphaGroup*>(c)) {
       if (parts.group == nullptr) parts.group = group;
-    } else if (auto* layout = dynamic_cast<LinearLayout*>(c)) {
-      if (parts.layout == nullptr) parts.layout = layout;
     } else if (dynamic_cast<Mask*>(c) != nullptr) {
       parts.clips = true;
     } else if (auto* target = dynamic_cast<PointerTarget*>(c)) {
