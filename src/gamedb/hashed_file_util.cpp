@@ -90,9 +90,9 @@ std::optional<std::vector<uint8_t>> HashedFileUtil::Load(const std::filesystem::
 }
 
 CopyCheck HashedFileUtil::Check(const std::filesystem::path& file) const {
-  if (!files.Exists(file)) return {CopyState::Missing, {}, {}};
   std::vector<uint8_t> bytes;
   try {
+    if (!files.Exists(file)) return {CopyState::Missing, {}, {}};
     bytes = files.ReadAll(file);
   } catch (const engine::FileSystemError& e) {
     return {CopyState::Unreadable, {}, e.what()};

@@ -178,6 +178,15 @@ TEST(HashedFile, UnreadableCopyFallsBackButIsNeverTakenForAbsent) {
   }
 }
 
+TEST(HashedFile, ACopyThatCannotBeLookedAtIsUnreadableNotAnEscapingError) {
+  varnok::testing::ScratchDirectory dir;
+  engine::LinuxFileSystem files;
+  const HashedFileUtil util(files, dir.Path());
+  std::filesystem::create_symlink(util.PathOfCopyA("Item"), util.PathOfCopyA("Item"));
+  EXPECT_EQ(util.Check(util.PathOfCopyA("Item")).state, CopyState::Unreadable);
+  EXPECT_THROW(util.LoadSecure("Item"), GameDBException);
+}
+
 TEST(HashedFile, SaveSecureReplacesADurablyThenB) {
   RecordingFileSystem files;
   const HashedFileUtil util(files, "/data");
