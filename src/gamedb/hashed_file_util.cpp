@@ -5,23 +5,13 @@
 
 #include "engine/platform/crypto.h"
 #include "gamedb/game_db_exception.h"
+#include "serialization/byte_io.h"
 
 namespace varnok::gamedb {
 namespace {
 
 constexpr size_t lengthSize = 4;
 constexpr size_t digestSize = std::tuple_size_v<engine::Md5Digest>;
-
-void putInt32(std::vector<uint8_t>& out, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-}
-
-int32_t getInt32(std::span<const uint8_t> bytes) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < lengthSize; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<int32_t>(bits);
-}
 
 }  // namespace
 
@@ -107,7 +97,7 @@ std::vector<uint8_t> HashedFileUtil::Encode(std::span<const uint8_t> payload) {
   }
   std::vector<uint8_t> out;
   out.reserve(lengthSize + payload.size() + digestSize);
-  putInt32(out, static_cast<int32_t>(payload.size()));
+  serialization::AppendLittleEndian(out, static_cast<int32_t>(payload.size()));
   out.insert(out.end(), payload.begin(), payload.end());
   const engine::Md5Digest digest = engine::Md5(payload);
   out.insert(out.end(), digest.begin(), digest.end());
@@ -116,7 +106,7 @@ std::vector<uint8_t> HashedFileUtil::Encode(std::span<const uint8_t> payload) {
 
 CopyCheck HashedFileUtil::Decode(std::span<const uint8_t> file) {
   if (file.size() < lengthSize) return {CopyState::NoLength, {}, {}};
-  const int32_t length = getInt32(file);
+  const auto length = serialization::LittleEndianAt<int32_t>(file.data());
   if (length < 0) return {CopyState::NegativeLength, {}, {}};
   const size_t n = static_cast<size_t>(length);
   if (file.size() - lengthSize < n) return {CopyState::PayloadTruncated, {}, {}};

@@ -8,19 +8,10 @@
 #include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
 #include "gamedb/log_entry.h"
+#include "serialization/byte_io.h"
 #include "serialization/serializer.h"
 
 namespace varnok::gamedb {
-namespace {
-
-int32_t getInt32(const uint8_t* bytes) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < LogLengthFieldSize; ++i)
-    bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<int32_t>(bits);
-}
-
-}  // namespace
 
 TransactionReader TransactionReader::Open(const engine::FileSystem& files,
                                           const std::filesystem::path& file,
@@ -64,7 +55,7 @@ bool TransactionReader::readEntry() {
   currentOffset = position;
   declaredLength.reset();
   readFully(0, LogLengthFieldSize, "Transaction Read Error: first length token");
-  const int32_t length = getInt32(buffer.data());
+  const int32_t length = serialization::LittleEndianAt<int32_t>(buffer.data());
   declaredLength = length;
   if (length > MaxLogPayloadLength) {
     fail("Transaction Read Error: Unexpected large payload length");
@@ -88,7 +79,7 @@ bool TransactionReader::readEntry() {
 
   readFully(LogLengthFieldSize + n, LogLengthFieldSize,
             "Transaction Read Error: second length token");
-  if (getInt32(buffer.data() + LogLengthFieldSize + n) != length) {
+  if (serialization::LittleEndianAt<int32_t>(buffer.data() + LogLengthFieldSize + n) != length) {
     fail("Transaction Read Error: length mismatch");
   }
   engine::Md5Digest stored;

@@ -8,17 +8,13 @@
 #include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
 #include "gamedb/log_entry.h"
+#include "serialization/byte_io.h"
 #include "serialization/serializer.h"
 
 namespace varnok::gamedb {
 namespace {
 
 constexpr size_t appendSize = 256 * 1024;
-
-void putInt32(std::vector<uint8_t>& out, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-}
 
 }  // namespace
 
@@ -74,9 +70,9 @@ std::vector<uint8_t> TransactionWriter::FrameEntry(std::span<const uint8_t> payl
   const auto length = static_cast<int32_t>(payload.size());
   std::vector<uint8_t> entry;
   entry.reserve(payload.size() + LogEntryOverhead);
-  putInt32(entry, length);
+  serialization::AppendLittleEndian(entry, length);
   entry.insert(entry.end(), payload.begin(), payload.end());
-  putInt32(entry, length);
+  serialization::AppendLittleEndian(entry, length);
   const engine::Md5Digest digest = engine::Md5(entry);
   entry.insert(entry.end(), digest.begin(), digest.end());
   return entry;

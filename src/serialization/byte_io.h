@@ -46,6 +46,21 @@ concept FixedWidth = (std::is_integral_v<T> ||
 
 }  // namespace detail
 
+// `value` appended as its little-endian bytes.
+template <detail::FixedWidth T>
+void AppendLittleEndian(std::vector<uint8_t>& out, T value) {
+  const auto bits = std::bit_cast<detail::UnsignedOfSize<T>>(value);
+  for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
+
+// The value whose little-endian bytes start at `bytes`; the caller has checked they are there.
+template <detail::FixedWidth T>
+T LittleEndianAt(const uint8_t* bytes) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{bytes[i]} << (8 * i);
+  return std::bit_cast<T>(static_cast<detail::UnsignedOfSize<T>>(bits));
+}
+
 class ByteWriter {
  public:
   void WriteToken(SerializationTokens token) { buffer.push_back(static_cast<uint8_t>(token)); }
@@ -53,8 +68,7 @@ class ByteWriter {
 
   template <detail::FixedWidth T>
   void WriteLittleEndian(T value) {
-    const auto bits = std::bit_cast<detail::UnsignedOfSize<T>>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) buffer.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    AppendLittleEndian(buffer, value);
   }
 
   void WriteText(std::string_view text) { buffer.insert(buffer.end(), text.begin(), text.end()); }
@@ -84,10 +98,9 @@ class ByteReader {
   template <detail::FixedWidth T>
   T ReadLittleEndian() {
     require(sizeof(T));
-    uint64_t bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{bytes[position + i]} << (8 * i);
+    const T value = LittleEndianAt<T>(bytes.data() + position);
     position += sizeof(T);
-    return std::bit_cast<T>(static_cast<detail::UnsignedOfSize<T>>(bits));
+    return value;
   }
 
   std::string ReadText(size_t length) {
