@@ -82,9 +82,15 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
     throw;
   }
   cancellationToken.emplace();
-  engine::Spawn(autosaveLoop(cancellationToken->Token()), "GameDB autosave");
-  engine::Spawn(mergeCloserLoop(cancellationToken->Token()), "GameDB merge closer");
-  engine::Spawn(statisticsLoop(cancellationToken->Token()), "GameDB statistics");
+  engine::Spawn(periodicLoop(AutosavePeriodSeconds, &GameDBContext::autosave,
+                             cancellationToken->Token()),
+                "GameDB autosave");
+  engine::Spawn(periodicLoop(MergeCheckPeriodSeconds, &GameDBContext::closeExpiredMergeWindow,
+                             cancellationToken->Token()),
+                "GameDB merge closer");
+  engine::Spawn(periodicLoop(StatisticsPeriodSeconds, &GameDBContext::logStatistics,
+                             cancellationToken->Token()),
+                "GameDB statistics");
   mode = OperationMode::Initialized;
 }
 
@@ -318,33 +324,12 @@ void GameDBContext::stopLoops() {
   cancellationToken.reset();
 }
 
-engine::Task<> GameDBContext::autosaveLoop(engine::CancellationToken token) {
+engine::Task<> GameDBContext::periodicLoop(double seconds, void (GameDBContext::*step)(),
+                                           engine::CancellationToken token) {
   try {
     for (;;) {
-      co_await engine::Delay(AutosavePeriodSeconds, token);
-      autosave();
-    }
-  } catch (const engine::OperationCanceled&) {
-    log.Warn("Cancelation requested!");
-  }
-}
-
-engine::Task<> GameDBContext::mergeCloserLoop(engine::CancellationToken token) {
-  try {
-    for (;;) {
-      co_await engine::Delay(MergeCheckPeriodSeconds, token);
-      closeExpiredMergeWindow();
-    }
-  } catch (const engine::OperationCanceled&) {
-    log.Warn("Cancelation requested!");
-  }
-}
-
-engine::Task<> GameDBContext::statisticsLoop(engine::CancellationToken token) {
-  try {
-    for (;;) {
-      co_await engine::Delay(StatisticsPeriodSeconds, token);
-      logStatistics();
+      co_await engine::Delay(seconds, token);
+      (this->*step)();
     }
   } catch (const engine::OperationCanceled&) {
     log.Warn("Cancelation requested!");

@@ -116,9 +116,9 @@ class GameDBContext {
   void closeMergeWindow();
   void stopLoops();
 
-  engine::Task<> autosaveLoop(engine::CancellationToken token);
-  engine::Task<> mergeCloserLoop(engine::CancellationToken token);
-  engine::Task<> statisticsLoop(engine::CancellationToken token);
+  // Runs `step` every `seconds` on the engine clock until the token is cancelled.
+  engine::Task<> periodicLoop(double seconds, void (GameDBContext::*step)(),
+                              engine::CancellationToken token);
   void autosave();
   void closeExpiredMergeWindow();
   void logStatistics();
