@@ -344,15 +344,12 @@ class FieldReader : public FieldVisitor {
     const Value* v = find(name);
     if (v == nullptr) return;
     if (v->type == Value::Type::Word) {
-      for (const EnumName& n : names)
-        if (n.name == v->text) {
-          value = n.value;
-          return;
-        }
-      std::string known;
-      for (const EnumName& n : names) known += (known.empty() ? "" : ", ") + std::string(n.name);
+      if (const auto named = EnumValueOf(names, v->text)) {
+        value = *named;
+        return;
+      }
       fail(v->line, "unknown value \"" + v->text + "\" for " + std::string(name) + " (one of " +
-                        known + ", or a number)");
+                        JoinEnumNames(names) + ", or a number)");
     }
     value = toInt32(*v, name);
   }

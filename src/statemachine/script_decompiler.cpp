@@ -97,8 +97,7 @@ class FieldWriter : public FieldVisitor {
     field(name, std::string(buffer, result.ptr));
   }
   void Enum(std::string_view name, int32_t& value, std::span<const EnumName> names) override {
-    for (const EnumName& n : names)
-      if (n.value == value) return field(name, std::string(n.name));
+    if (const auto named = EnumNameOf(names, value)) return field(name, std::string(*named));
     field(name, std::to_string(value));
   }
   void Strings(std::string_view name, std::vector<std::optional<std::string>>& values) override {

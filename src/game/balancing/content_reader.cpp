@@ -140,13 +140,12 @@ void RecordReader::Read(std::string& out) const {
 
 int32_t RecordReader::ReadEnum(std::span<const EnumName> names) const {
   if (json(value).is_string()) {
-    const std::string text = json(value).get<std::string>();
-    for (const EnumName& name : names)
-      if (name.name == text) return name.value;
+    if (const auto named = com::varnokgames::statemachine::EnumValueOf(
+            names, json(value).get<std::string>())) {
+      return *named;
+    }
   }
-  std::string known;
-  for (const EnumName& name : names) known += (known.empty() ? "" : ", ") + std::string(name.name);
-  Fail("expected one of " + known + ", found " +
+  Fail("expected one of " + com::varnokgames::statemachine::JoinEnumNames(names) + ", found " +
        (json(value).is_string() ? json(value).dump() : describe(json(value))));
 }
 
