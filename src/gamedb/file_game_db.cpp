@@ -143,7 +143,7 @@ FileGameDB::CachedPartition* FileGameDB::findCached(const GameDBType& type) {
 GameDBPartition& FileGameDB::load(const GameDBType& type) {
   const std::string name = gameDBHelper.GetPartitionName(type);
   std::unique_ptr<GameDBPartition> partition;
-  if (const auto payload = files.LoadSecure(name + "_" + postfix)) {
+  if (const auto payload = files.LoadSecure(PartitionFileName(name, postfix))) {
     partition = read(type, *payload);
     log().Info("Loaded Partition: " + name +
                " with version: " + std::to_string(partition->v.Version()));
@@ -156,8 +156,13 @@ GameDBPartition& FileGameDB::load(const GameDBType& type) {
   return *partitionCache.back().partition;
 }
 
+std::string FileGameDB::PartitionFileName(std::string_view partitionName,
+                                          std::string_view postfix) {
+  return std::string(partitionName) + "_" + std::string(postfix);
+}
+
 std::string FileGameDB::fileName(const GameDBType& type) {
-  return gameDBHelper.GetPartitionName(type) + "_" + postfix;
+  return PartitionFileName(gameDBHelper.GetPartitionName(type), postfix);
 }
 
 std::unique_ptr<GameDBPartition> FileGameDB::read(const GameDBType& type,

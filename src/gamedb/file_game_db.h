@@ -34,6 +34,9 @@ class FileGameDB final : public IGameDB {
  public:
   FileGameDB(HashedFileUtil files, std::string postfix, GameDBHelper& gameDBHelper);
 
+  // The checked-file name of the partition named `partitionName`.
+  static std::string PartitionFileName(std::string_view partitionName, std::string_view postfix);
+
   // Loads the partition from copy A, else copy B, else creates it empty (version 0). An error
   // while reading a valid-looking payload passes to the caller; copy B is not tried then. A copy
   // that cannot be read, with no valid one beside it, is a GameDBException.

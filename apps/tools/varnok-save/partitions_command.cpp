@@ -2,6 +2,7 @@
 
 #include "engine/linux/linux_file_system.h"
 #include "game_registry.h"
+#include "gamedb/file_game_db.h"
 #include "gamedb/game_db_context.h"
 #include "gamedb/game_db_partition.h"
 #include "gamedb/hashed_file_util.h"
@@ -15,7 +16,7 @@ namespace {
 bool printPartition(const gamedb::HashedFileUtil& util, const std::string& name,
                     std::ostream& out, std::ostream& err) {
   const std::string fileName =
-      name + "_" + std::string(gamedb::GameDBContext::PartitionPostfix);
+      gamedb::FileGameDB::PartitionFileName(name, gamedb::GameDBContext::PartitionPostfix);
   const gamedb::CopyCheck a = util.Check(util.PathOfCopyA(fileName));
   const gamedb::CopyCheck* used = &a;
   gamedb::CopyCheck b;
