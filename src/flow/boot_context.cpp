@@ -162,11 +162,13 @@ engine::Routine BootContext::openDatabase() {
       continue;
     }
     if (!services.interactive) break;
-    // The answer may come after this routine has ended with its scene, hence the shared flag.
+    // The answer may come after this routine has ended with its scene, hence the shared flag and
+    // the services (which outlive every scene) rather than this context.
     const auto retry = std::make_shared<bool>(false);
-    services.menu->PushScreen(DatabaseErrorScreen, [this, retry](const ui::ScreenResult&) {
+    GameServices& game = services;
+    services.menu->PushScreen(DatabaseErrorScreen, [&game, retry](const ui::ScreenResult&) {
       *retry = true;
-      services.menu->PopScreen();
+      game.menu->PopScreen();
     });
     const auto retryChosen = [retry] { return *retry; };
     co_await engine::Until(retryChosen);

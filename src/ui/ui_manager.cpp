@@ -35,7 +35,7 @@ void UIManager::UnregisterUI(IHighlightableUI& ui) {
   }
   std::erase(it->second, &ui);
   UIUnregistered.Emit(ui);
-  if (auto* button = dynamic_cast<StatefulButton*>(&ui)) ButtonUnregistered.Emit(*button);
+  if (auto* button = dynamic_cast<IButton*>(&ui)) ButtonUnregistered.Emit(*button);
 }
 
 bool UIManager::IsRegistered(std::string_view id) const {
