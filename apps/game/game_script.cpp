@@ -48,7 +48,7 @@ void tap(GameRun& run, const ScriptLine& line) {
 void drag(GameRun& run, const ScriptLine& line) {
   const std::optional<engine::Rect> rect = userInterface(line).ScreenRectOf(line.args[0]);
   if (!rect) fail(line.number, "no active widget \"" + line.args[0] + "\" to drag");
-  const engine::Vec2 from{rect->x + rect->width / 2, rect->y + rect->height / 2};
+  const engine::Vec2 from = rect->Center();
   const engine::Vec2 by{static_cast<float>(ScriptOffset(line, 1)),
                         static_cast<float>(ScriptOffset(line, 2))};
   using Type = engine::InputEvent::Type;

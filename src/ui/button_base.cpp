@@ -44,7 +44,7 @@ void ButtonBase::DisableHighlight() {
   if (highlightObj == 0) return;
   auto* marker = GetWorld().Find(std::exchange(highlightObj, 0));
   auto* pools = PooledObjectManager::Instance();
-  if (marker != nullptr && marker->IsAlive() && pools != nullptr) pools->ReleaseObject(*marker);
+  if (marker != nullptr && pools != nullptr) pools->ReleaseObject(*marker);
 }
 
 void ButtonBase::HideUI() {
@@ -67,8 +67,7 @@ bool ButtonBase::IsVisible() const {
 engine::Vec2 ButtonBase::Position() const {
   const auto* rect = Object().Get<engine::UiRect>();
   if (rect == nullptr) return {};
-  const auto& r = rect->ScreenRect();
-  return {r.x + r.width / 2, r.y + r.height / 2};
+  return rect->ScreenRect().Center();
 }
 
 }  // namespace varnok::ui

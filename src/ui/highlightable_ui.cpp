@@ -21,8 +21,7 @@ bool HighlightableUI::IsVisible() const {
 engine::Vec2 HighlightableUI::Position() const {
   const auto* rect = Object().Get<engine::UiRect>();
   if (rect == nullptr) return {};
-  const auto& r = rect->ScreenRect();
-  return {r.x + r.width / 2, r.y + r.height / 2};
+  return rect->ScreenRect().Center();
 }
 
 }  // namespace varnok::ui

@@ -9,33 +9,8 @@
 
 namespace varnok::ui {
 
-template <class T>
-class LiveRef {
- public:
-  LiveRef() = default;
-  LiveRef(T* component) { Set(component); }  // NOLINT: a configured part is assigned plainly
-
-  void Set(T* component) {
-    target = component;
-    world = component ? &component->GetWorld() : nullptr;
-    objectId = component ? component->Object().InstanceId() : 0;
-  }
-  // Null once the object is destroyed (at once, not only at the end of the frame).
-  T* Get() const {
-    if (target == nullptr) return nullptr;
-    const auto* object = world->Find(objectId);
-    return object != nullptr && object->IsAlive() ? target : nullptr;
-  }
-  T* operator->() const { return Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
-
- private:
-  T* target = nullptr;
-  engine::World* world = nullptr;
-  uint64_t objectId = 0;
-};
-
-// The same for a game object.
+// A game object by its instance id: null once the object is destroyed (at once, not only at the
+// end of the frame), as the world no longer finds it.
 class ObjectRef {
  public:
   ObjectRef() = default;
@@ -45,17 +20,33 @@ class ObjectRef {
     world = object ? &object->GetWorld() : nullptr;
     objectId = object ? object->InstanceId() : 0;
   }
-  engine::GameObject* Get() const {
-    if (world == nullptr) return nullptr;
-    auto* object = world->Find(objectId);
-    return object != nullptr && object->IsAlive() ? object : nullptr;
-  }
+  engine::GameObject* Get() const { return world != nullptr ? world->Find(objectId) : nullptr; }
   engine::GameObject* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
 
  private:
   engine::World* world = nullptr;
   uint64_t objectId = 0;
+};
+
+// The same for a component: null once its object is destroyed.
+template <class T>
+class LiveRef {
+ public:
+  LiveRef() = default;
+  LiveRef(T* component) { Set(component); }  // NOLINT: a configured part is assigned plainly
+
+  void Set(T* component) {
+    target = component;
+    object.Set(component ? &component->Object() : nullptr);
+  }
+  T* Get() const { return object.Get() != nullptr ? target : nullptr; }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  T* target = nullptr;
+  ObjectRef object;
 };
 
 }  // namespace varnok::ui

@@ -23,6 +23,7 @@ struct Rect {
   constexpr bool Contains(Vec2 p) const {
     return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
   }
+  constexpr Vec2 Center() const { return {x + width / 2, y + height / 2}; }
   constexpr bool operator==(const Rect&) const = default;
 };
 

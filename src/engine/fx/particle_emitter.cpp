@@ -64,8 +64,7 @@ void ParticleEmitter::Advance(double deltaTime) {
 
 void ParticleEmitter::Draw(const GraphicContext& context, DrawList& list) const {
   if (particles.empty()) return;
-  const Vec2 origin{context.localRect.x + context.localRect.width / 2,
-                    context.localRect.y + context.localRect.height / 2};
+  const Vec2 origin = context.localRect.Center();
   for (const Particle& p : particles) {
     const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1;
     const Color c{mix(settings.colorStart.r, settings.colorEnd.r, t),

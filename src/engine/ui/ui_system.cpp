@@ -285,7 +285,7 @@ std::optional<Rect> UiSystem::ScreenRectOf(std::string_view idOrPath) {
 bool UiSystem::QueueTap(std::string_view idOrPath) {
   const std::optional<Rect> rect = ScreenRectOf(idOrPath);
   if (!rect) return false;
-  const Vec2 centre{rect->x + rect->width / 2, rect->y + rect->height / 2};
+  const Vec2 centre = rect->Center();
   engine.QueueInput({InputEvent::Type::PointerDown, centre});
   engine.QueueInput({InputEvent::Type::PointerUp, centre});
   return true;
