@@ -28,8 +28,7 @@ void BackButtonStack::ensureListener() const {
   if (BackButtonListener::Instance(system) != nullptr || !engine::Engine::HasCurrent()) return;
   auto& object = engine::Engine::Current().GetWorld().Create(
       system == ScreenSystem::Game ? "BackButtonListener" : "ServiceBackButtonListener");
-  object.MarkPersistent();
-  object.Add<BackButtonListener>(system);
+  object.Add<BackButtonListener>(system);  // a root listener keeps itself across scene loads
 }
 
 void BackButtonStack::AddCallback(const BackAction& action) {

@@ -56,9 +56,7 @@ ScreenTemplate DemoScreenTemplate() {
 ScreenTemplate YesNoMessageBoxTemplate() {
   return {"YesNoMessageBox", "YesNoMessageBox", [](engine::GameObject& root) -> IScreen& {
             auto& box = root.Add<YesNoMessageBox>();
-            root.Add<engine::UiRect>().SetStretch();
-            root.Add<engine::AlphaGroup>(0.0f);
-            root.Add<engine::Image>(kit::Backdrop);
+            kit::MakeBackdropRoot(root);
             auto& player = root.Add<engine::AnimationPlayer>();
             player.AddClip(boxClip("BoxIn", 0, 1));
             player.AddClip(boxClip("BoxOut", 1, 0));

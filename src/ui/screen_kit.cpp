@@ -26,10 +26,14 @@ std::shared_ptr<const engine::AnimatorController> FadeController(float seconds) 
   return controller;
 }
 
-void MakeFadingRoot(engine::GameObject& root, AnimatorScreen& screen, engine::Color backdrop) {
+void MakeBackdropRoot(engine::GameObject& root, engine::Color backdrop) {
   if (root.Get<engine::UiRect>() == nullptr) root.Add<engine::UiRect>().SetStretch();
   root.Add<engine::AlphaGroup>(0.0f);
   root.Add<engine::Image>(backdrop);
+}
+
+void MakeFadingRoot(engine::GameObject& root, AnimatorScreen& screen, engine::Color backdrop) {
+  MakeBackdropRoot(root, backdrop);
   auto& animator = root.Add<engine::Animator>(FadeController());
   screen.animator = &animator;
   screen.fadeIn = "FadeIn";

@@ -26,8 +26,10 @@ inline constexpr engine::Color TextColor{240, 240, 245, 255};
 // last frame, and "Shown" after the fade-in.
 std::shared_ptr<const engine::AnimatorController> FadeController(float seconds = 0.25f);
 
-// Stretches `root` over its parent with an alpha group, a backdrop that swallows taps and an
-// animator running FadeController(); wires `screen` to it.
+// Stretches `root` over its parent with an alpha group (starting transparent) and a backdrop that
+// swallows taps.
+void MakeBackdropRoot(engine::GameObject& root, engine::Color backdrop = Backdrop);
+// The same with an animator running FadeController(); wires `screen` to it.
 void MakeFadingRoot(engine::GameObject& root, AnimatorScreen& screen, engine::Color backdrop = Backdrop);
 
 // A centred rounded panel of `size` canvas units, offset by `position` from the parent's centre.
