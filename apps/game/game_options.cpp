@@ -13,35 +13,32 @@ const char* const GameUsage =
 namespace {
 
 double parseNumber(const std::string& option, const std::string& text) {
+  const std::optional<double> value = ParseNumber(text);
+  if (!value || *value < 0) {
+    throw std::invalid_argument(option + " needs a non-negative number, got \"" + text + "\"");
+  }
+  return *value;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(const std::string& text) {
   size_t used = 0;
   double value = 0;
   try {
     value = std::stod(text, &used);
   } catch (const std::exception&) {
-    used = 0;
+    return std::nullopt;
   }
-  if (used != text.size() || !std::isfinite(value) || value < 0) {
-    throw std::invalid_argument(option + " needs a non-negative number, got \"" + text + "\"");
-  }
+  if (used != text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 ScreenshotRequest ParseScreenshotRequest(const std::string& text) {
   ScreenshotRequest request{text, std::nullopt};
   if (const auto at = text.rfind('@'); at != std::string::npos) {
-    const std::string time = text.substr(at + 1);
-    size_t used = 0;
-    double seconds = -1;
-    try {
-      seconds = std::stod(time, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (!time.empty() && used == time.size() && std::isfinite(seconds) && seconds >= 0) {
-      request = {text.substr(0, at), seconds};
-    }
+    const std::optional<double> seconds = ParseNumber(text.substr(at + 1));
+    if (seconds && *seconds >= 0) request = {text.substr(0, at), *seconds};
   }
   if (request.path.empty()) {
     throw std::invalid_argument("--screenshot needs a file name, got \"" + text + "\"");

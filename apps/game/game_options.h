@@ -25,6 +25,9 @@ struct GameOptions {
   bool help = false;
 };
 
+// The finite number that the whole text spells, if it does.
+std::optional<double> ParseNumber(const std::string& text);
+
 // "FILE@SECONDS" when the part after the last "@" is a non-negative number, else the whole text
 // is the file. Throws std::invalid_argument for an empty file name.
 ScreenshotRequest ParseScreenshotRequest(const std::string& text);

@@ -5,24 +5,13 @@
 #include <sstream>
 
 #include "engine/ui/ui_system.h"
+#include "game_options.h"
 
 namespace varnok::app {
 namespace {
 
 [[noreturn]] void fail(int lineNumber, const std::string& message) {
   throw ScriptError("script line " + std::to_string(lineNumber) + ": " + message);
-}
-
-std::optional<double> parseNumber(const std::string& text) {
-  size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (used != text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 engine::UiSystem& userInterface(const ScriptLine& line) {
@@ -88,7 +77,7 @@ void warp(GameRun& run, const ScriptLine& line) {
 
 double ScriptNumber(const ScriptLine& line, size_t index) {
   const std::string& text = line.args.at(index);
-  const auto value = parseNumber(text);
+  const auto value = ParseNumber(text);
   if (!value || *value < 0) {
     fail(line.number, line.verb + " needs a non-negative number of seconds, got \"" + text + "\"");
   }
@@ -97,7 +86,7 @@ double ScriptNumber(const ScriptLine& line, size_t index) {
 
 double ScriptOffset(const ScriptLine& line, size_t index) {
   const std::string& text = line.args.at(index);
-  const auto value = parseNumber(text);
+  const auto value = ParseNumber(text);
   if (!value) fail(line.number, line.verb + " needs a number of pixels, got \"" + text + "\"");
   return *value;
 }
