@@ -6,14 +6,15 @@
 #include <optional>
 #include <utility>
 
-#include "util/base64.h"
 #include "statemachine/command_registry.h"
 #include "statemachine/command_util.h"
 #include "statemachine/condition_registry.h"
 #include "statemachine/condition_util.h"
 #include "statemachine/flow_control_commands.h"
 #include "statemachine/script_text.h"
+#include "statemachine/script_words.h"
 #include "statemachine/utf8.h"
+#include "util/base64.h"
 
 namespace com::varnokgames::statemachine {
 namespace {
@@ -37,9 +38,9 @@ struct Token {
   int line = 0;
 };
 
-bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isWordChar(char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
-bool isRefNameChar(char c) { return isWordChar(c) || c == '/'; }
+using script_words::IsRefNameChar;
+using script_words::IsWordChar;
+using script_words::IsWordStart;
 
 class Lexer {
  public:
@@ -73,12 +74,12 @@ class Lexer {
         token.type = Token::Type::Number;
         // Wide enough for exponents and the texts of infinities and NaN; checked on use.
         const size_t start = pos++;
-        while (pos < text.size() && (isWordChar(text[pos]) || text[pos] == '+')) ++pos;
+        while (pos < text.size() && (IsWordChar(text[pos]) || text[pos] == '+')) ++pos;
         token.text = std::string(text.substr(start, pos - start));
-      } else if (isWordStart(c)) {
+      } else if (IsWordStart(c)) {
         token.type = Token::Type::Word;
         const size_t start = pos;
-        while (pos < text.size() && isWordChar(text[pos])) ++pos;
+        while (pos < text.size() && IsWordChar(text[pos])) ++pos;
         token.text = std::string(text.substr(start, pos - start));
       } else if (c == '@') {
         token.type = Token::Type::Ref;
@@ -144,7 +145,7 @@ class Lexer {
   ObjectRef readRef() {
     ++pos;  // '@'
     const size_t kindStart = pos;
-    while (pos < text.size() && isWordChar(text[pos])) ++pos;
+    while (pos < text.size() && IsWordChar(text[pos])) ++pos;
     const std::string_view kindName = text.substr(kindStart, pos - kindStart);
     const auto kind = ParseObjectKind(kindName);
     if (!kind) fail(line, "unknown object kind \"" + std::string(kindName) + "\"");
@@ -156,7 +157,7 @@ class Lexer {
       name = readString();
     } else {
       const size_t start = pos;
-      while (pos < text.size() && isRefNameChar(text[pos])) ++pos;
+      while (pos < text.size() && IsRefNameChar(text[pos])) ++pos;
       name = std::string(text.substr(start, pos - start));
     }
     if (name.empty()) fail(line, "object reference without a name");

@@ -8,6 +8,7 @@
 #include "statemachine/condition_registry.h"
 #include "statemachine/condition_util.h"
 #include "statemachine/script_text.h"
+#include "statemachine/script_words.h"
 #include "statemachine/utf8.h"
 
 namespace com::varnokgames::statemachine {
@@ -18,18 +19,7 @@ using conditions::GenericCondition;
 
 constexpr int indentStep = 2;
 
-bool isBareWord(std::string_view text, bool allowSlash) {
-  if (text.empty()) return false;
-  const char first = text[0];
-  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_'))
-    return false;
-  for (char c : text) {
-    const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '.' || c == '-' || (allowSlash && c == '/');
-    if (!word) return false;
-  }
-  return true;
-}
+using script_words::IsBareWord;
 
 // A string literal of the script text. Control characters and bytes that are not UTF-8 are
 // escaped as \xHH, so the text stays UTF-8 and gives every byte back.
@@ -66,7 +56,7 @@ std::string quote(std::string_view text) {
 std::string refText(const ObjectRef& ref) {
   if (ref.IsNull()) return "null";
   const std::string kind = "@" + std::string(ObjectKindName(ref.Kind())) + ":";
-  return kind + (isBareWord(ref.Name(), true) ? ref.Name() : quote(ref.Name()));
+  return kind + (IsBareWord(ref.Name(), true) ? ref.Name() : quote(ref.Name()));
 }
 
 std::string refListText(const std::vector<ObjectRef>& refs) {
@@ -185,7 +175,7 @@ std::string DecompileScript(const Script& script) {
     if (!text.empty()) text += "\n";
     const bool commands = block.kind == ScriptBlock::Kind::Commands;
     text += commands ? "commands " : "conditions ";
-    text += isBareWord(block.name, false) ? block.name : quote(block.name);
+    text += IsBareWord(block.name, false) ? block.name : quote(block.name);
     text += " {\n";
     const std::string pad = FieldWriter::pad(indentStep);
     if (commands) {
