@@ -6,7 +6,7 @@
 namespace varnok {
 
 std::string FormatDateTime(DateTime value) {
-  constexpr int64_t daysFromYearOneToUnixEpoch = 719'162;
+  constexpr int64_t daysFromYearOneToUnixEpoch = UnixEpochTicks / TicksPerDay;
   int64_t days = value.ticks / TicksPerDay;
   int64_t ticksOfDay = value.ticks % TicksPerDay;
   if (ticksOfDay < 0) {
