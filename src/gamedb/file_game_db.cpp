@@ -16,6 +16,14 @@ const VarnokGames::Logging::ILogger& log() {
   return *logger;
 }
 
+const GameDBType& partitionNamed(const GameDBHelper& helper, std::string_view name) {
+  const GameDBType* type = helper.GetPartitionType(name);
+  if (type == nullptr) {
+    throw GameDBException("No Partition is registered under the name " + std::string(name));
+  }
+  return *type;
+}
+
 // The class name without its namespaces.
 std::string_view shortName(const GameDBType& type) {
   const std::string& full = type.TypeName();
@@ -39,11 +47,7 @@ GameDBPartition& FileGameDB::GetPartition(const GameDBType& type) {
 }
 
 GameDBPartition& FileGameDB::GetPartitionByName(std::string_view name) {
-  const GameDBType* type = gameDBHelper.GetPartitionType(name);
-  if (type == nullptr) {
-    throw GameDBException("No Partition is registered under the name " + std::string(name));
-  }
-  return GetPartition(*type);
+  return GetPartition(partitionNamed(gameDBHelper, name));
 }
 
 void FileGameDB::Save(bool force) {
@@ -94,11 +98,8 @@ void FileGameDB::RevertToSnapshot(const FileGameDBSnapshot& snapshot) {
 void FileGameDB::RevertToSnapshot(const PartitionData& serverData) {
   std::vector<CachedPartition> restored;
   for (const auto& [name, bytes] : serverData) {
-    const GameDBType* type = gameDBHelper.GetPartitionType(name);
-    if (type == nullptr) {
-      throw GameDBException("No Partition is registered under the name " + name);
-    }
-    restored.push_back({type, read(*type, bytes)});
+    const GameDBType& type = partitionNamed(gameDBHelper, name);
+    restored.push_back({&type, read(type, bytes)});
   }
   partitionCache = std::move(restored);
 }

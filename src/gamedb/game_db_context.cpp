@@ -1,5 +1,6 @@
 #include "gamedb/game_db_context.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -25,10 +26,7 @@ std::string joinNames(GameDBHelper& helper, const std::vector<const GameDBType*>
 }
 
 bool contains(const std::vector<const GameDBType*>& types, const GameDBType* type) {
-  for (const GameDBType* candidate : types) {
-    if (candidate == type) return true;
-  }
-  return false;
+  return std::ranges::find(types, type) != types.end();
 }
 
 }  // namespace
@@ -217,8 +215,7 @@ void GameDBContext::prepareCondition(GameDBTransaction& transaction,
   transaction.condition = TransactionCondition();
   for (const GameDBType* type : transaction.NeededPartitions(ctx)) {
     const std::string name = gameDBHelper.GetPartitionName(*type);
-    transaction.condition.AddCondition(name, db->GetPartitionByName(name).v.Clone(),
-                                       newUpdateToken());
+    transaction.condition.AddCondition(name, db->GetPartition(*type).v.Clone(), newUpdateToken());
   }
 }
 
