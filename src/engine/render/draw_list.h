@@ -13,6 +13,18 @@ namespace varnok::engine {
 
 enum class TextAlign { Start, Center, End };
 
+// How far aligned content starts into its box when it leaves `room` to spare (integer room in
+// whole pixels, rounding down).
+template <class T>
+constexpr T AlignOffset(TextAlign align, T room) {
+  switch (align) {
+    case TextAlign::Start: return 0;
+    case TextAlign::Center: return room / 2;
+    case TextAlign::End: return room;
+  }
+  return 0;
+}
+
 struct DrawQuad {
   Rect rect;
   Color color;

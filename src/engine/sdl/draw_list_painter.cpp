@@ -20,14 +20,6 @@ int snapCoordinate(double v) {
   return static_cast<int>(std::lround(std::clamp(v, -CoordinateLimit, CoordinateLimit)));
 }
 
-int alignOffset(TextAlign align, int space) {
-  switch (align) {
-    case TextAlign::Start: return 0;
-    case TextAlign::Center: return space / 2;
-    case TextAlign::End: return space;
-  }
-  return 0;
-}
 
 int wrappedAlign(TextAlign align) {
   switch (align) {
@@ -172,8 +164,8 @@ void DrawListPainter::text(const DrawText& t) {
   const int wrapWidth = t.wrap ? std::max(1, box->x1 - box->x0) : 0;
   const auto& cached = textTexture(TextKey{t.text, pixels, wrapWidth, wrappedAlign(t.horizontal)});
   if (cached.texture == nullptr) return;
-  const int x = box->x0 + alignOffset(t.horizontal, box->x1 - box->x0 - cached.width);
-  const int y = box->y0 + alignOffset(t.vertical, box->y1 - box->y0 - cached.height);
+  const int x = box->x0 + AlignOffset(t.horizontal, box->x1 - box->x0 - cached.width);
+  const int y = box->y0 + AlignOffset(t.vertical, box->y1 - box->y0 - cached.height);
   copy(cached, {x, y, x + cached.width, y + cached.height}, t.color);
 }
 

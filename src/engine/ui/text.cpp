@@ -3,18 +3,6 @@
 #include <cmath>
 
 namespace varnok::engine {
-namespace {
-
-float alignOffset(TextAlign align, float room) {
-  switch (align) {
-    case TextAlign::Start: return 0;
-    case TextAlign::Center: return room / 2;
-    case TextAlign::End: return room;
-  }
-  return 0;
-}
-
-}  // namespace
 
 TextBlock Text::Measure(float width) const {
   return BreakLines(text, size, wrap ? width : 0, CurrentFontMetrics());
@@ -31,7 +19,7 @@ void Text::Draw(const GraphicContext& context, DrawList& list) const {
     return;
   }
   // Several lines: the block is aligned vertically, each line horizontally within its own row.
-  const float top = box.y + alignOffset(vertical, box.height - block.height);
+  const float top = box.y + AlignOffset(vertical, box.height - block.height);
   for (size_t i = 0; i < block.lines.size(); ++i) {
     if (block.lines[i].text.empty()) continue;
     const Rect row{box.x, top + static_cast<float>(i) * block.lineHeight, box.width, block.lineHeight};
