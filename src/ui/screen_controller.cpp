@@ -154,10 +154,7 @@ void AbstractScreenController::pop(const std::string& screenId, std::function<vo
   std::weak_ptr<bool> token = alive;
   screen->FadeOut([this, token, screen, wasTop, screenId, next = std::move(next)] {
     if (token.expired()) return;
-    const auto entry = std::find_if(screenStack.begin(), screenStack.end(),
-                                    [&](const auto& e) { return e.screen == screen; });
-    if (entry != screenStack.end()) {
-      screenStack.erase(entry);
+    if (eraseEntry(*screen)) {
       screen->OnHide(true);
       screen->SetScreenController(nullptr);
       screen->Object().Destroy();
@@ -174,11 +171,16 @@ void AbstractScreenController::pop(const std::string& screenId, std::function<vo
   });
 }
 
-void AbstractScreenController::ForgetScreen(IScreen& screen) {
+bool AbstractScreenController::eraseEntry(const IScreen& screen) {
   const auto entry = std::find_if(screenStack.begin(), screenStack.end(),
                                   [&](const auto& e) { return e.screen == &screen; });
-  if (entry == screenStack.end()) return;
+  if (entry == screenStack.end()) return false;
   screenStack.erase(entry);
+  return true;
+}
+
+void AbstractScreenController::ForgetScreen(IScreen& screen) {
+  if (!eraseEntry(screen)) return;
   if (currentScreen != &screen) return;
   currentScreen = screenStack.empty() ? nullptr : screenStack.back().screen;
   if (currentScreen != nullptr && alive) currentScreen->OnShow(false);

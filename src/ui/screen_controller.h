@@ -78,6 +78,8 @@ class AbstractScreenController : public engine::Component {
   void push(const ScreenTemplate& screenTemplate, const std::shared_ptr<ScreenData>& data,
             std::function<void()> next);
   void pop(const std::string& screenId, std::function<void()> next);
+  // Removes the screen's stack entry; false when it has none.
+  bool eraseEntry(const IScreen& screen);
   double now() const;
 
   ScreenType type;
