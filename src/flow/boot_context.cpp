@@ -14,6 +14,7 @@
 #include "engine/platform/display.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "ui/haptics.h"
 
 namespace varnok::game {
 namespace {
@@ -58,7 +59,11 @@ engine::Routine BootContext::startUp() {
   const auto& settings = *services.localSettings;
   platform.display.SetSleepTimeout(settings.SleepMode() ? engine::SleepTimeoutSystemSetting
                                                         : engine::SleepTimeoutNever);
-  services.audio = AudioSwitches{settings.Music(), settings.SFX(), settings.Vibration()};
+  services.audio.SetMusic(settings.Music());
+  services.audio.SetSFX(settings.SFX());
+  ui::Haptics::Configure(&platform.vibration, settings.Vibration());
+  // The stored level applies at every start, not only the first.
+  platform.appInfo.SetTargetFrameRate(settings.TargetFPS());
   services.language->SetLanguage(settings::SupportedLanguages::EN);
   engine.SetDragThreshold(engine::DragThresholdPixels(platform.display.Dpi()));
   startServerRequests();
@@ -71,7 +76,7 @@ engine::Routine BootContext::startUp() {
 
   // Step 3: first start
   if (saveGame.Statistics().version == 0) {
-    services.localSettings->SetGraphicsLevel(settings::GraphicsLevel::Medium);
+    services.localSettings->SetFPS(settings::GraphicsLevel::Medium);
     platform.appInfo.SetTargetFrameRate(services.localSettings->TargetFPS());
     saveGame.ApplyInitGame(Tamsel::SaveGame::InitGame{
         platform.appInfo.Version(), TimeManager::UtcNow(), platform.appInfo.PlatformName(), ""});
@@ -104,13 +109,13 @@ engine::Routine BootContext::startUp() {
   services.notifications->RegisterChannels();
   *adsInitialized = false;
   services.ads.SetUserId(statistics.vkid);
-  if (services.consent->HasSavedConfig()) {
-    services.ads.SetUserConsent(services.consent->AcceptedPersonalAds());
-    services.ads.SetDoNotSell(!services.consent->AcceptedPersonalAds());
-    services.ads.SetAgeRestrictedUser(!services.consent->AcceptedAge());
-  } else {
-    services.ads.SetUserConsent(true);
-  }
+  // The player's answer applies whether or not it could be stored: a failed save must not turn
+  // into a consent the player never gave.
+  const auto& consent = *services.consent;
+  services.ads.SetUserConsent(consent.AcceptedPersonalAds());
+  services.ads.SetDoNotSell(!consent.AcceptedPersonalAds());
+  services.ads.SetAgeRestrictedUser(!consent.AcceptedAge());
+  if (!consent.HasSavedConfig()) log.Warn("The consent is not stored; it applies to this run only.");
   services.ads.Initialize([flag = adsInitialized] { *flag = true; });
   const auto adsReady = [flag = adsInitialized] { return *flag; };
   co_await Until(adsReady);
@@ -233,8 +238,13 @@ void BootContext::showDSGVOManagement() {
     services.menu->PopScreen();
     if (result.back) {
       showDSGVO();
-    } else {
+      return;
+    }
+    try {
       services.consent->AcceptDSGVO(result.personalAds, result.analytics, result.overAge16);
+    } catch (const settings::ConsentError& e) {
+      log.Error(e.what());
+      showDSGVOManagement();
     }
   });
 }

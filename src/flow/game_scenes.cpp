@@ -7,7 +7,6 @@
 #include "flow/scene_contexts.h"
 #include "game/tower/tower_context.h"
 #include "ui/demo_screen.h"
-#include "ui/haptics.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/screen_layers.h"
 
@@ -29,7 +28,6 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      world.Create("Lifecycle").Add<Lifecycle>(*s);
                    }});
   scenes.Register({"tower", [s](engine::World& world) {
-                     ui::Haptics::Configure(&s->platform.vibration, s->audio.vibration);
                      ui::CreateScreenLayers(world);
                      world.Create("PooledObjectManager").Add<ui::PooledObjectManager>();
                      world.Create("TowerContext").Add<TowerContext>();

@@ -20,9 +20,11 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       interactive(interactive),
       saveGame(std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(
           platform.fileSystem, platform.dataDirectory.Path(), GameSaveGameSchema())),
-      localSettings(std::make_unique<settings::StandInLocalSettings>()),
+      localSettings(std::make_unique<settings::LocalSettingsManager>(
+          platform.fileSystem, platform.dataDirectory.Path(), platform.display)),
       language(std::make_unique<settings::StandInLanguage>()),
-      consent(std::make_unique<settings::StandInConsent>()),
+      consent(std::make_unique<settings::DSGVOManager_v2>(platform.fileSystem,
+                                                           platform.dataDirectory.Path())),
       notifications(std::make_unique<settings::PlatformNotificationHandler>(platform.notifications)),
       environments(std::make_unique<VarnokGames::Orbisk::StandInDevEnvironmentService>()),
       config(std::make_unique<VarnokGames::Orbisk::StandInConfigService>()),
@@ -31,6 +33,9 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
       menu(makeMenuLayer(interactive)),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
-      premiumBoosts(std::make_unique<boosts::StandInPremiumBoosts>()) {}
+      premiumBoosts(std::make_unique<boosts::StandInPremiumBoosts>()) {
+  mixer.AddGroup("Music", settings::AudioManager::MusicParameter);
+  mixer.AddGroup("SFX", settings::AudioManager::SfxParameter);
+}
 
 }  // namespace varnok::game

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "backend/client_services.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/null_audio.h"
 #include "engine/platform/platform.h"
 #include "flow/session_manager.h"
 #include "game/balancing/balancing_content.h"
@@ -15,18 +17,14 @@
 #include "game/currency/currency_manager.h"
 #include "savegame/save_game.h"
 #include "sdk/sdk_wrappers.h"
+#include "settings/audio_manager.h"
 #include "settings/device_services.h"
+#include "settings/dsgvo_manager.h"
+#include "settings/local_settings_manager.h"
 #include "tutorial/tutorial_gate.h"
 #include "ui/menu_layer.h"
 
 namespace varnok::game {
-
-// The switches the boot sequence sets from the local settings; the audio mixer reads them.
-struct AudioSwitches {
-  bool music = true;
-  bool sfx = true;
-  bool vibration = true;
-};
 
 struct GameServices {
   // `interactive`: a player is there to answer screens (a window run). Otherwise (headless runs,
@@ -44,9 +42,9 @@ struct GameServices {
   balancing::BalancingContent balancing;
 
   std::unique_ptr<Tamsel::SaveGame::ISaveGame> saveGame;
-  std::unique_ptr<settings::ILocalSettings> localSettings;
+  std::unique_ptr<settings::LocalSettingsManager> localSettings;
   std::unique_ptr<settings::ILanguage> language;
-  std::unique_ptr<settings::IConsent> consent;
+  std::unique_ptr<settings::DSGVOManager_v2> consent;
   std::unique_ptr<settings::INotificationHandler> notifications;
   std::unique_ptr<VarnokGames::Orbisk::IDevEnvironmentService> environments;
   std::unique_ptr<VarnokGames::Orbisk::IConfigService> config;
@@ -61,7 +59,12 @@ struct GameServices {
   sdk::FacebookManager facebook;
   sdk::HelpshiftManager helpshift;
   CurrencyManager currency;
-  AudioSwitches audio;
+  // The music and effects groups with their exposed volumes. Nothing plays through it until the
+  // game has sounds; the audio switches already set its parameters.
+  engine::NullAudio audioOutput;
+  engine::AudioMixer mixer{audioOutput};
+  // Reaches the mixer while the lifecycle holds it.
+  settings::AudioManager audio;
   SessionManager session{*this};
 };
 

@@ -23,6 +23,7 @@ const char* LifecycleStateName(LifecycleState state) {
 void Lifecycle::OnCreate() {
   if (!ClaimInstance(*this)) return;
   Object().MarkPersistent();
+  services.audio.SetMixer(&services.mixer);
   sceneLoadedConnection = GetWorld().Scenes().loaded.Connect(
       [this](const engine::SceneInfo& scene) { onSceneLoaded(scene); });
 }
@@ -31,6 +32,7 @@ void Lifecycle::OnDestroy() {
   if (Instance() != this) return;
   GetWorld().Scenes().loaded.Disconnect(sceneLoadedConnection);
   unsubscribeServerSync();
+  services.audio.SetMixer(nullptr);
   ReleaseInstance(*this);
 }
 

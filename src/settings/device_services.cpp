@@ -3,15 +3,6 @@
 #include "engine/core/logger.h"
 #include "engine/platform/notifications.h"
 
-void varnok::settings::StandInConsent::AcceptDSGVO(bool personalAdsChoice, bool analyticsChoice,
-                                                   bool overAge16) {
-  accepted = true;
-  saved = true;
-  personalAds = personalAdsChoice;
-  analytics = analyticsChoice;
-  age = overAge16;
-}
-
 namespace varnok::settings {
 
 void PlatformNotificationHandler::CancelAllNotifications() { notifications.CancelAll(); }

@@ -23,7 +23,7 @@ xvfb() {
 
 "$game" --headless --seconds 5 --data-dir data --screenshot headless.png > /dev/null
 
-# A window run has a player: the consent screen waits for the tap.
+# A window run has a player: the consent screen of a fresh install waits for the tap.
 cat > play.txt <<'SCRIPT'
 wait 2
 tap DSGVOAcceptAll
@@ -34,7 +34,7 @@ wait 0.5
 screenshot tapped.png
 quit
 SCRIPT
-xvfb "$game" --data-dir data --script play.txt --report report.json --screenshot end.png \
+xvfb "$game" --data-dir window-data --script play.txt --report report.json --screenshot end.png \
   > log.txt 2>&1 \
   || fail "window run: $(tail -n 5 log.txt)"
 grep -q 'Window opened: ' log.txt || fail "no window: $(head -n 5 log.txt)"
@@ -45,7 +45,7 @@ grep -q '"scene": "tower"' report.json || fail "report: $(cat report.json)"
 
 # A window run ends cleanly on SIGTERM, with its report.
 printf 'wait 2\ntap DSGVOAcceptAll\nwait 100000\n' > endless.txt
-xvfb sh -c 'echo $$ > game.pid; exec "$0" "$@"' "$game" --data-dir data --script endless.txt \
+xvfb sh -c 'echo $$ > game.pid; exec "$0" "$@"' "$game" --data-dir endless-data --script endless.txt \
   --report term.json > term-log.txt 2>&1 &
 runner=$!
 for _ in $(seq 100); do

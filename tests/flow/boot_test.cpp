@@ -5,6 +5,8 @@
 #include "engine/ui/ui_system.h"
 #include "flow/boot_context.h"
 #include "flow_fixture.h"
+#include "ui/haptics.h"
+#include "support/guarded_file_system.h"
 
 namespace varnok::game::testing {
 namespace {
@@ -80,15 +82,57 @@ TEST(Boot, MissingOrEmptyAbGroupRegistersWithNone) {
   }
 }
 
-TEST(Boot, ConsentWithoutSavedConfigurationOnlySetsUserConsent) {
+TEST(Boot, AConsentThatCannotBeStoredStillReachesTheAdsAsGiven) {
   FlowFixture f;
-  f.services.consent = std::make_unique<FixedConsent>(true);
-  f.services.ads.doNotSell = true;  // sentinels: must stay untouched
+  varnok::testing::GuardedFileSystem full;
+  full.refused = {"/fake/persistent-data/dsgvo_A.dat", "/fake/persistent-data/dsgvo_B.dat"};
+  f.services.consent = std::make_unique<settings::DSGVOManager_v2>(full, "/fake/persistent-data");
+  f.services.ads.doNotSell = true;  // sentinels: the answer, not the save state, decides
   f.services.ads.ageRestricted = true;
   ASSERT_TRUE(f.BootToTower());
-  EXPECT_TRUE(f.services.ads.userConsent);
-  EXPECT_TRUE(f.services.ads.doNotSell);
-  EXPECT_TRUE(f.services.ads.ageRestricted);
+  EXPECT_FALSE(f.services.consent->HasSavedConfig());
+  EXPECT_EQ(f.services.ads.userConsent, f.services.consent->AcceptedPersonalAds());
+  EXPECT_EQ(f.services.ads.doNotSell, !f.services.consent->AcceptedPersonalAds());
+  EXPECT_FALSE(f.services.ads.ageRestricted);
+  EXPECT_TRUE(f.log.Contains("Cannot save the consent; it applies to this run only"));
+  EXPECT_TRUE(f.log.Contains("[WRN] [BootContext] The consent is not stored; it applies to this run only."));
+}
+
+TEST(Boot, TheStoredSettingsApplyAtEveryStartNotOnlyTheFirst) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int targetFps;
+    int sleepTimeout;
+    float musicDb;
+    float sfxDb;
+    bool haptics;
+  };
+  // version, musicOff, sfxOff, sleepModeOff, textsOff, vibrationOff, level
+  const std::vector<Case> cases{
+      {"defaults", {}, 30, engine::SleepTimeoutSystemSetting, 0, 0, true},
+      {"high on a 144 Hz display, all off", {1, 0, 0, 0, 1, 1, 1, 1, 1, 2, 0, 0, 0}, 144,
+       engine::SleepTimeoutNever, -144, -144, false},
+      {"medium, music off", {1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0}, 60, engine::SleepTimeoutSystemSetting,
+       -144, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowFixture f;
+    f.fakes.display.refreshRateHz = 144;
+    if (!c.file.empty()) f.fakes.fileSystem.WriteAll("/fake/persistent-data/settings.dat", c.file);
+    f.services.localSettings = std::make_unique<settings::LocalSettingsManager>(
+        f.fakes.fileSystem, "/fake/persistent-data", f.fakes.display);
+    f.saveGame->statistics = {7, "VK_known", DateTime{}};  // a returning player
+    f.userService->storedUser = true;
+    f.StoreConsent({.AcceptedAge = true, .Accepted = true});
+    ASSERT_TRUE(f.BootToTower());
+    EXPECT_EQ(f.fakes.appInfo.TargetFrameRate(), c.targetFps);
+    EXPECT_EQ(f.fakes.display.SleepTimeout(), c.sleepTimeout);
+    EXPECT_EQ(f.services.mixer.GetParameter("Music_Volume"), c.musicDb);
+    EXPECT_EQ(f.services.mixer.GetParameter("SFX_Volume"), c.sfxDb);
+    EXPECT_EQ(ui::Haptics::Enabled(), c.haptics);
+  }
 }
 
 TEST(Boot, FailedOrEmptyEnvironmentListIsRetriedWithFeedbackBeforeRegistering) {
@@ -132,7 +176,7 @@ TEST(Boot, ADatabaseThatDoesNotOpenEndsTheRunWithoutAFirstStart) {
 TEST(Boot, APlayerSeesTheDatabaseErrorAndDecidesWhenToTryAgain) {
   FlowFixture f(0.1, /*interactive=*/true);
   engine::UiSystem ui(f.host.GetEngine());
-  f.services.consent = std::make_unique<FixedConsent>(true);
+  f.StoreConsent({.AcceptedAge = true, .Accepted = true});
   f.saveGame->failingInitializations = BootContext::DatabaseOpenAttempts;
   f.host.GetWorld().Scenes().Load(FirstScene);
   const auto errorShown = [&] {
@@ -170,8 +214,7 @@ TEST(Boot, RetryDelaysGrowAndLevelOff) {
 }
 
 TEST(Boot, WaitsForConsentAndResetSaveGameEmptiesTheDataDirectoryAndQuits) {
-  FlowFixture f;
-  f.services.consent = std::make_unique<FixedConsent>(false);
+  FlowFixture f(0.1, /*interactive=*/true);  // nobody answers the consent screens
   f.host.GetWorld().Scenes().Load(FirstScene);
   f.host.RunFor(5);
   ASSERT_NE(BootContext::Instance(), nullptr);

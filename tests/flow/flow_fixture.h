@@ -12,6 +12,7 @@
 #include "flow/game_scenes.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "gamedb/hashed_file_util.h"
 #include "support/log_capture.h"
 
 namespace varnok::game::testing {
@@ -107,23 +108,6 @@ class FixedAbGroup final : public VarnokGames::Orbisk::IConfigService {
   std::optional<std::string> group;
 };
 
-// A consent that is given (or never given) without a saved configuration; accepting changes
-// nothing.
-class FixedConsent final : public settings::IConsent {
- public:
-  explicit FixedConsent(bool accepted) : accepted(accepted) {}
-  bool Accepted() const override { return accepted; }
-  bool HasSavedConfig() const override { return false; }
-  bool AcceptedPersonalAds() const override { return false; }
-  bool AcceptedAnalytics() const override { return false; }
-  bool AcceptedAge() const override { return false; }
-  void AcceptAllDSGVO() override {}
-  void AcceptDSGVO(bool, bool, bool) override {}
-
- private:
-  bool accepted;
-};
-
 struct FlowFixture {
   explicit FlowFixture(double frameStep = 0.1, bool interactive = false)
       : services(fakes.Services(), interactive),
@@ -138,6 +122,14 @@ struct FlowFixture {
     environments = envs.get();
     services.environments = std::move(envs);
     RegisterGameScenes(host.GetWorld().Scenes(), services);
+  }
+
+  // Stores `record` as the device's consent and reopens the manager, as the next start would.
+  void StoreConsent(const settings::ConsentRecord& record) {
+    gamedb::HashedFileUtil(fakes.fileSystem, fakes.dataDirectory.Path())
+        .SaveSecure(settings::DSGVOManager_v2::ItemName, settings::DSGVOManager_v2::Encode(record));
+    services.consent =
+        std::make_unique<settings::DSGVOManager_v2>(fakes.fileSystem, fakes.dataDirectory.Path());
   }
 
   // Plays the start-up scenes until the lifecycle reports the tower.
