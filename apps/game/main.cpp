@@ -97,10 +97,21 @@ engine::LinuxPlatformOptions platformOptions(const app::GameOptions& options, bo
   return {options.dataDir, headless, VARNOK_VERSION, display};
 }
 
+app::DeviceReport deviceReport(const game::GameServices& services, const engine::LinuxPlatform& platform) {
+  return {services.ads.userConsent,
+          services.ads.doNotSell,
+          services.ads.ageRestricted,
+          services.mixer.GetParameter(settings::AudioManager::MusicParameter).value_or(0),
+          services.mixer.GetParameter(settings::AudioManager::SfxParameter).value_or(0),
+          services.platform.appInfo.TargetFrameRate(),
+          platform.RecordedNotifications().Scheduled()};
+}
+
 // The part every host shares: the scenes, the script or the timed run, the screenshots, the
 // report and the quit through the normal path. `idle` runs one frame of an endless run.
 int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& platform,
          app::GameHost& host, const std::function<void(app::GameRun&)>& idle) {
+  services.scripted = !plan.options.scriptFile.empty();
   auto& scenes = host.GetEngine().GetWorld().Scenes();
   game::RegisterGameScenes(scenes, services);
   scenes.Load(game::FirstScene);
@@ -123,6 +134,7 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
       host.GetEngine().Time().frameCount,
       std::round(host.Seconds() * 1e6) / 1e6,
       services.currency.Credits(),
+      deviceReport(services, platform),
   };
   host.Quit();
   platform.Services().preferences.Save();

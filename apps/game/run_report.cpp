@@ -4,15 +4,35 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "util/date_time.h"
+
 namespace varnok::app {
 
 std::string RunReportJson(const RunReport& report) {
+  const DeviceReport& device = report.device;
+  nlohmann::json notifications = nlohmann::json::array();
+  for (const auto& n : device.notifications) {
+    notifications.push_back({{"id", n.id},
+                             {"channel", n.channel},
+                             {"title", n.title},
+                             {"text", n.text},
+                             {"fireUtc", FormatDateTime(DateTime{n.fireUtcTicks})}});
+  }
   const nlohmann::json json{
       {"scene", report.scene},
       {"lifecycleState", report.lifecycleState},
       {"frames", report.frames},
       {"simulatedSeconds", report.simulatedSeconds},
       {"credits", report.credits},
+      {"device",
+       {{"ads",
+         {{"userConsent", device.adsUserConsent},
+          {"doNotSell", device.adsDoNotSell},
+          {"ageRestricted", device.adsAgeRestricted}}},
+        {"musicVolumeDb", device.musicVolumeDb},
+        {"sfxVolumeDb", device.sfxVolumeDb},
+        {"targetFrameRate", device.targetFrameRate},
+        {"notifications", notifications}}},
   };
   return json.dump(2);
 }

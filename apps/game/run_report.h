@@ -3,8 +3,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/platform/notifications.h"
 
 namespace varnok::app {
+
+// What the run left on the device's services: the consent flags the advertising manager was
+// given, the mixer's volumes, the frame rate and the local notifications pending at exit.
+struct DeviceReport {
+  bool adsUserConsent = false;
+  bool adsDoNotSell = false;
+  bool adsAgeRestricted = false;
+  float musicVolumeDb = 0;
+  float sfxVolumeDb = 0;
+  int targetFrameRate = 0;
+  std::vector<engine::Notification> notifications;
+};
 
 struct RunReport {
   std::string scene;
@@ -12,6 +27,7 @@ struct RunReport {
   uint64_t frames = 0;
   double simulatedSeconds = 0;
   double credits = 0;
+  DeviceReport device;
 };
 
 std::string RunReportJson(const RunReport& report);

@@ -1,15 +1,22 @@
 #include "flow/game_services.h"
 
 #include "game/save_schema/game_save_schema.h"
+#include "ui/consent_screens.h"
 #include "ui/game_menu_layer.h"
 
 namespace varnok::game {
 namespace {
 
-std::unique_ptr<ui::IMenuLayer> makeMenuLayer(bool interactive) {
-  auto layer =
-      std::make_unique<ui::GameMenuLayer>(ui::GameMenuLayer::Options{.answerByItself = !interactive});
+std::unique_ptr<ui::IMenuLayer> makeMenuLayer(GameServices& services) {
+  auto layer = std::make_unique<ui::GameMenuLayer>(
+      ui::GameMenuLayer::Options{.answerByItself = !services.interactive});
   ui::RegisterBootPrompts(*layer);
+  // The consent manager is read when the screen is made: tests replace it.
+  const auto nobodyAnswers = [&services] { return !services.interactive && !services.scripted; };
+  layer->Register(ui::DSGVOScreen_v2::Id, [nobodyAnswers] { return ui::DSGVOScreenTemplate(nobodyAnswers()); });
+  layer->Register(ui::DSGVOManageScreen_v2::Id, [&services, nobodyAnswers] {
+    return ui::DSGVOManageScreenTemplate(*services.consent, nobodyAnswers());
+  });
   return layer;
 }
 
@@ -31,7 +38,7 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       users(std::make_unique<VarnokGames::Orbisk::StandInUserService>()),
       telemetry(std::make_unique<VarnokGames::Orbisk::StandInTelemetryService>()),
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
-      menu(makeMenuLayer(interactive)),
+      menu(makeMenuLayer(*this)),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
       premiumBoosts(std::make_unique<boosts::StandInPremiumBoosts>()) {
   mixer.AddGroup("Music", settings::AudioManager::MusicParameter);

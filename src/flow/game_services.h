@@ -35,6 +35,9 @@ struct GameServices {
 
   engine::Platform platform;
   const bool interactive;
+  // A script drives the run and answers the consent screens by tap. With neither a player nor a
+  // script the consent screens give the most private answer themselves.
+  bool scripted = false;
   // Set when the run cannot go on (the boot gives up on the save game); the executable then
   // quits with a non-zero exit code.
   std::optional<std::string> fatalError;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/anim/animation_player.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
@@ -10,16 +9,6 @@
 #include "ui/screen_kit.h"
 
 namespace varnok::ui {
-namespace {
-
-std::shared_ptr<engine::AnimationClip> boxClip(const char* name, float from, float to) {
-  auto clip = std::make_shared<engine::AnimationClip>(name, 0.2f);
-  clip->AddTrack("", engine::AnimProperty::Alpha, {{0, from}, {0.2f, to}});
-  return clip;
-}
-
-}  // namespace
-
 void DemoScreen::OnShow(bool firstTime) {
   if (!firstTime) return;
   tapButton->Clicked.Connect([this](StatefulButton&) {
@@ -54,22 +43,7 @@ ScreenTemplate DemoScreenTemplate() {
 }
 
 ScreenTemplate YesNoMessageBoxTemplate() {
-  return {"YesNoMessageBox", "YesNoMessageBox", [](engine::GameObject& root) -> IScreen& {
-            auto& box = root.Add<YesNoMessageBox>();
-            kit::MakeBackdropRoot(root);
-            auto& player = root.Add<engine::AnimationPlayer>();
-            player.AddClip(boxClip("BoxIn", 0, 1));
-            player.AddClip(boxClip("BoxOut", 1, 0));
-            box.animationComp = &player;
-            box.fadeInAnim = "BoxIn";
-            box.fadeOutAnim = "BoxOut";
-            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 320});
-            box.headerText = &kit::AddLabel(panel, "Header", "{0}", {0, -110}, {400, 50}, 26);
-            box.messageText = &kit::AddLabel(panel, "Message", "{0}", {0, -30}, {400, 90}, 20);
-            box.okButton = &kit::AddButton(panel, "YesNoOk", "Yes", {-100, 100}, {170, 56});
-            box.cancelButton = &kit::AddButton(panel, "YesNoCancel", "No", {100, 100}, {170, 56}, false);
-            return box;
-          }};
+  return MakeYesNoMessageBoxTemplate({"YesNoMessageBox", "{0}", "{0}", "YesNoOk", "Yes", "YesNoCancel", "No"});
 }
 
 void DemoScreenStarter::OnStart() {

@@ -8,7 +8,12 @@ GameMenuLayer::GameMenuLayer(Options options) : options(options), log("GameMenuL
 
 void GameMenuLayer::Register(Prompt prompt) {
   const std::string id = prompt.screenId;
-  prompts.insert_or_assign(id, std::move(prompt));
+  const bool answerByItself = options.answerByItself;
+  Register(id, [prompt = std::move(prompt), answerByItself] { return MakePromptTemplate(prompt, answerByItself); });
+}
+
+void GameMenuLayer::Register(const std::string& screenId, std::function<ScreenTemplate()> makeTemplate) {
+  screens.insert_or_assign(screenId, std::move(makeTemplate));
 }
 
 std::string GameMenuLayer::GetCurrentScreenId() const {
@@ -18,8 +23,8 @@ std::string GameMenuLayer::GetCurrentScreenId() const {
 
 void GameMenuLayer::PushScreen(const std::string& screenId,
                                std::function<void(const ScreenResult&)> closed) {
-  const auto prompt = prompts.find(screenId);
-  if (prompt == prompts.end()) {
+  const auto screen = screens.find(screenId);
+  if (screen == screens.end()) {
     log.Error("Unknown screen: " + screenId);
     return;
   }
@@ -30,7 +35,7 @@ void GameMenuLayer::PushScreen(const std::string& screenId,
   }
   auto config = std::make_shared<TypedScreenConfig<ScreenResult>>();
   config->ClosedCallback = std::move(closed);
-  menu->PushScreen(MakePromptTemplate(prompt->second, options.answerByItself), std::move(config));
+  menu->PushScreen(screen->second(), std::move(config));
   log.Info("Pushed screen " + screenId);
 }
 
@@ -39,15 +44,6 @@ void GameMenuLayer::PopScreen() {
 }
 
 void RegisterBootPrompts(GameMenuLayer& layer) {
-  const ScreenResult acceptAll{.accepted = true, .personalAds = true, .analytics = true, .overAge16 = true};
-  layer.Register({"DSGVOScreen_v2",
-                  "Your privacy",
-                  "We use data to run the game, show ads and improve it.",
-                  {{"DSGVOAcceptAll", "Accept all", acceptAll}, {"DSGVOSettings", "Settings", ScreenResult::No()}}});
-  layer.Register({"DSGVOManageScreen_v2",
-                  "Privacy settings",
-                  "Personalised ads, analytics and the age confirmation.",
-                  {{"DSGVOSave", "Accept selection", acceptAll}, {"DSGVOBack", "Back", ScreenResult::Back()}}});
   layer.Register({"NoConnectionScreen", "No connection", "Trying to reach the server again...", {}});
   layer.Register({"SyncDownScreen", "Newer save found", "A newer save game is waiting on the server.", {}});
   layer.Register({"DatabaseErrorScreen",

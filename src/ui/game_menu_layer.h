@@ -21,8 +21,10 @@ class GameMenuLayer final : public IMenuLayer {
 
   explicit GameMenuLayer(Options options);
 
-  // Screens it can push by id; a later prompt of the same id replaces the earlier.
+  // Screens it can push by id; a later registration of the same id replaces the earlier.
   void Register(Prompt prompt);
+  // A screen of its own kind, made when pushed; it closes with a ScreenResult.
+  void Register(const std::string& screenId, std::function<ScreenTemplate()> makeTemplate);
 
   std::string GetCurrentScreenId() const override;
   // An unknown id, or a scene without a menu layer, is logged and nothing is shown.
@@ -34,11 +36,11 @@ class GameMenuLayer final : public IMenuLayer {
  private:
   Options options;
   Logger log;
-  std::map<std::string, Prompt> prompts;
+  std::map<std::string, std::function<ScreenTemplate()>> screens;
 };
 
-// The screens of the boot sequence and the lifecycle: the two consent screens, the
-// no-connection notice, the newer-save notice and the unopenable-save error.
+// The prompts of the boot sequence and the lifecycle: the no-connection notice, the newer-save
+// notice and the unopenable-save error.
 void RegisterBootPrompts(GameMenuLayer& layer);
 
 }  // namespace varnok::ui

@@ -1,8 +1,39 @@
 #include "ui/message_boxes.h"
 
+#include "engine/anim/animation_player.h"
 #include "ui/screen_controller.h"
+#include "ui/screen_kit.h"
 
 namespace varnok::ui {
+namespace {
+
+std::shared_ptr<engine::AnimationClip> boxClip(const char* name, float from, float to) {
+  auto clip = std::make_shared<engine::AnimationClip>(name, 0.2f);
+  clip->AddTrack("", engine::AnimProperty::Alpha, {{0, from}, {0.2f, to}});
+  return clip;
+}
+
+}  // namespace
+
+ScreenTemplate MakeYesNoMessageBoxTemplate(const YesNoBoxLook& look) {
+  return {look.screenId, look.screenId, [look](engine::GameObject& root) -> IScreen& {
+            auto& box = root.Add<YesNoMessageBox>();
+            kit::MakeBackdropRoot(root);
+            auto& player = root.Add<engine::AnimationPlayer>();
+            player.AddClip(boxClip("BoxIn", 0, 1));
+            player.AddClip(boxClip("BoxOut", 1, 0));
+            box.animationComp = &player;
+            box.fadeInAnim = "BoxIn";
+            box.fadeOutAnim = "BoxOut";
+            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 320});
+            box.headerText = &kit::AddLabel(panel, "Header", look.header, {0, -110}, {400, 50}, 26);
+            box.messageText = &kit::AddLabel(panel, "Message", look.message, {0, -30}, {400, 90}, 20);
+            box.okButton = &kit::AddButton(panel, look.okId, look.okCaption, {-100, 100}, {170, 56});
+            box.cancelButton =
+                &kit::AddButton(panel, look.cancelId, look.cancelCaption, {100, 100}, {170, 56}, false);
+            return box;
+          }};
+}
 
 void SetLocalizedValue(engine::Text& text, const std::string& value) {
   const auto at = text.text.find("{0}");

@@ -84,6 +84,21 @@ class CloseableScreen : public AutoInitScreen<CloseableScreenConfig> {
   int catcherConnection = 0;
 };
 
+// How a yes/no box looks: its screen id, the authored texts and its two buttons' interface ids
+// and captions.
+struct YesNoBoxLook {
+  std::string screenId;
+  std::string header;
+  std::string message;
+  std::string okId;
+  std::string okCaption;
+  std::string cancelId;
+  std::string cancelCaption;
+};
+
+// A fading yes/no box in the house look.
+ScreenTemplate MakeYesNoMessageBoxTemplate(const YesNoBoxLook& look);
+
 // Sets `text` to `value`, or replaces the first "{0}" of its authored text with it.
 void SetLocalizedValue(engine::Text& text, const std::string& value);
 

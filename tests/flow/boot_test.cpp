@@ -38,12 +38,15 @@ TEST(Boot, FreshInstallRunsEveryStepThroughToTheFirstTower) {
   EXPECT_EQ(f.fakes.notifications.channelRegistrations, channels);
   EXPECT_GE(f.fakes.notifications.cancelAllCalls, 1);
 
-  // The stand-in consent screen accepts everything, which saves a configuration.
+  // Nobody answers the consent screens: the most private answer, stored.
   EXPECT_EQ(f.services.ads.userId, vkid);
-  EXPECT_TRUE(f.services.ads.userConsent);
-  EXPECT_FALSE(f.services.ads.doNotSell);
+  EXPECT_FALSE(f.services.ads.userConsent);
+  EXPECT_TRUE(f.services.ads.doNotSell);
   EXPECT_FALSE(f.services.ads.ageRestricted);
   EXPECT_TRUE(f.services.facebook.initialized);
+  EXPECT_FALSE(f.services.facebook.analytics);
+  EXPECT_TRUE(f.services.consent->HasSavedConfig());
+  EXPECT_EQ(f.log.Count("[INF] [Consent] Nobody to answer the consent screens: no personalised ads, no analytics."), 1);
   EXPECT_EQ(f.services.helpshift.language, "en");
 
   std::vector<std::string> loads;

@@ -251,10 +251,21 @@ TEST(GameRun, AnInterruptionStopsFramesAndTheScript) {
   EXPECT_EQ(w.frame(), 11u);
 }
 
-TEST(RunReport, HoldsSceneStateFramesSecondsAndCredits) {
-  const std::string json = RunReportJson(RunReport{"tower", "Tower", 300, 5.0, 12.5});
+TEST(RunReport, HoldsSceneStateFramesSecondsCreditsAndTheDevicesServices) {
+  const DeviceReport device{false, true, false, -144, 0, 60,
+                            {{3, "daily", "Varnok Tower", "Come back", UnixEpochTicks + 90 * TicksPerSecond}}};
+  const std::string json = RunReportJson(RunReport{"tower", "Tower", 300, 5.0, 12.5, device});
   EXPECT_EQ(json,
-            "{\n  \"credits\": 12.5,\n  \"frames\": 300,\n  \"lifecycleState\": \"Tower\",\n"
+            "{\n  \"credits\": 12.5,\n"
+            "  \"device\": {\n"
+            "    \"ads\": {\n      \"ageRestricted\": false,\n      \"doNotSell\": true,\n"
+            "      \"userConsent\": false\n    },\n"
+            "    \"musicVolumeDb\": -144.0,\n"
+            "    \"notifications\": [\n      {\n        \"channel\": \"daily\",\n"
+            "        \"fireUtc\": \"1970-01-01 00:01:30.0000000\",\n        \"id\": 3,\n"
+            "        \"text\": \"Come back\",\n        \"title\": \"Varnok Tower\"\n      }\n    ],\n"
+            "    \"sfxVolumeDb\": 0.0,\n    \"targetFrameRate\": 60\n  },\n"
+            "  \"frames\": 300,\n  \"lifecycleState\": \"Tower\",\n"
             "  \"scene\": \"tower\",\n  \"simulatedSeconds\": 5.0\n}");
 }
 

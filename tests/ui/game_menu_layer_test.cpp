@@ -15,18 +15,16 @@ TEST(GameMenuLayer, PromptsAnswerThemselvesWithoutAPlayer) {
   GameMenuLayer layer({.answerByItself = true});
   RegisterBootPrompts(layer);
   std::vector<ScreenResult> results;
-  layer.PushScreen("DSGVOScreen_v2", [&](const ScreenResult& result) {
+  layer.PushScreen("DatabaseErrorScreen", [&](const ScreenResult& result) {
     results.push_back(result);
     layer.PopScreen();
   });
-  EXPECT_EQ(layer.GetCurrentScreenId(), "DSGVOScreen_v2");
+  EXPECT_EQ(layer.GetCurrentScreenId(), "DatabaseErrorScreen");
   EXPECT_TRUE(results.empty()) << "the answer comes once the screen has faded in";
   f.host.RunFor(1);
-  ASSERT_EQ(results.size(), 1u);
-  EXPECT_TRUE(results[0].accepted);
-  EXPECT_TRUE(results[0].personalAds && results[0].analytics && results[0].overAge16);
+  EXPECT_EQ(results, std::vector<ScreenResult>{ScreenResult::Yes()});
   EXPECT_EQ(layer.GetCurrentScreenId(), "");
-  EXPECT_EQ(f.log.Count("[INF] [GameMenuLayer] Pushed screen DSGVOScreen_v2"), 1);
+  EXPECT_EQ(f.log.Count("[INF] [GameMenuLayer] Pushed screen DatabaseErrorScreen"), 1);
 }
 
 TEST(GameMenuLayer, APlayerAnswersByTappingAndUnknownScreensAreRefused) {
@@ -34,16 +32,16 @@ TEST(GameMenuLayer, APlayerAnswersByTappingAndUnknownScreensAreRefused) {
   GameMenuLayer layer({.answerByItself = false});
   RegisterBootPrompts(layer);
   std::vector<ScreenResult> results;
-  layer.PushScreen("DSGVOManageScreen_v2", [&](const ScreenResult& result) { results.push_back(result); });
+  layer.PushScreen("DatabaseErrorScreen", [&](const ScreenResult& result) { results.push_back(result); });
   f.host.RunFor(1);
   EXPECT_TRUE(results.empty());
-  ASSERT_TRUE(f.ui.QueueTap("DSGVOBack"));
+  ASSERT_TRUE(f.ui.QueueTap("DatabaseRetry"));
   f.host.RunFrames(1);
-  EXPECT_EQ(results, std::vector<ScreenResult>{ScreenResult::Back()});
+  EXPECT_EQ(results, std::vector<ScreenResult>{ScreenResult::Yes()});
 
   layer.PushScreen("NoSuchScreen", nullptr);
   EXPECT_EQ(f.log.Count("[ERR] [GameMenuLayer] Unknown screen: NoSuchScreen"), 1);
-  EXPECT_EQ(layer.GetCurrentScreenId(), "DSGVOManageScreen_v2");
+  EXPECT_EQ(layer.GetCurrentScreenId(), "DatabaseErrorScreen");
 }
 
 TEST(GameMenuLayer, WithoutAMenuLayerInTheSceneNothingIsShown) {

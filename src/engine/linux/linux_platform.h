@@ -31,6 +31,8 @@ class LinuxPlatform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   Platform Services();
+  // What the notification service holds (recorded in headless runs).
+  const LinuxNotifications& RecordedNotifications() const { return notifications; }
 
  private:
   LinuxDisplay display;
