@@ -47,7 +47,11 @@ GameDBPartition& FileGameDB::GetPartition(const GameDBType& type) {
 }
 
 GameDBPartition& FileGameDB::GetPartitionByName(std::string_view name) {
-  return GetPartition(partitionNamed(gameDBHelper, name));
+  return GetPartition(PartitionType(name));
+}
+
+const GameDBType& FileGameDB::PartitionType(std::string_view name) const {
+  return partitionNamed(gameDBHelper, name);
 }
 
 void FileGameDB::Save(bool force) {
@@ -149,6 +153,18 @@ GameDBPartition& FileGameDB::load(const GameDBType& type) {
     log().Info("Loaded Partition: " + name +
                " with version: " + std::to_string(partition->v.Version()));
   } else {
+    // Neither copy is valid; any that exists is damaged and goes aside before a new partition
+    // can ever be written over it.
+    const std::vector<std::filesystem::path> setAside =
+        files.SetAsideCopies(PartitionFileName(name, postfix));
+    if (!setAside.empty()) {
+      std::string where;
+      for (const auto& file : setAside) {
+        where += (where.empty() ? "" : " and ") + file.filename().string();
+      }
+      log().Error("No copy of Partition " + name + " can be read; moved the damaged files to " +
+                  where + ".");
+    }
     log().Info("Creating new Partition: " + name);
     partition.reset(static_cast<GameDBPartition*>(type.Record().Create().release()));
   }

@@ -43,6 +43,8 @@ class FileGameDB final : public IGameDB {
   GameDBPartition& GetPartition(const GameDBType& type) override;
   // A name that is not registered is a GameDBException.
   GameDBPartition& GetPartitionByName(std::string_view name) override;
+  // The partition type registered under `name`; an unregistered name is a GameDBException.
+  const GameDBType& PartitionType(std::string_view name) const;
 
   // Writes every loaded partition, in the order they were first loaded. With force false in
   // transaction mode nothing is written, the request is remembered for StopTransactionMode. A

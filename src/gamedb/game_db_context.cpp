@@ -103,23 +103,30 @@ engine::Task<> GameDBContext::replayPendingTransactions() {
   try {
     while (reader.Next()) {
       GameDBTransaction& transaction = *reader.Current();
-      const ComparisonResult result = transaction.condition.MatchesDB(*db);
-      if (result == ComparisonResult::Outdated) continue;
-      if (result != ComparisonResult::Match) {
+      const ReplayJudgement judgement = judgeForReplay(transaction.condition);
+      if (judgement.conflict) {
         log.Error("Cannot apply Transaction because of Version Conflict: " +
-                  std::string(ComparisonResultName(result)));
+                  std::string(ComparisonResultName(*judgement.conflict)));
         log.Error("Transaction expected: " + transaction.condition.DebugString());
         log.Error("DB is: " + db->DebugString());
         failed = true;
         break;
       }
+      if (judgement.pending.empty()) continue;
       // An entry that no longer applies is treated like a conflict: the state goes back to
-      // before it, and it and everything after it are dropped below, so that one bad entry
+      // before it, and it and everything after it are set aside below, so that one bad entry
       // cannot keep the database from opening.
       const FileGameDBSnapshot before = db->CreateSnapshot();
       try {
         transaction.Apply(ctx, *db);
-        transaction.condition.ApplyPostCondition(*db);
+        // The partitions whose files already hold this entry keep what they hold.
+        FileGameDBSnapshot contained;
+        for (const GameDBType* type : judgement.contained) contained.emplace(type, before.at(type));
+        db->RevertToSnapshot(contained);
+        for (const GameDBType* type : judgement.pending) {
+          const std::string& name = gameDBHelper.GetPartitionName(*type);
+          db->GetPartition(*type).v.IncVersion(transaction.condition.Post().at(name));
+        }
       } catch (const std::exception& error) {
         db->RevertToSnapshot(before);
         log.Error("Cannot apply Transaction " + transaction.transactionName.value_or("") + ": " +
@@ -145,6 +152,26 @@ engine::Task<> GameDBContext::replayPendingTransactions() {
     log.Warn("Deleted " + std::to_string(before - transactionManager->TransactionCount()) +
              " transactions.");
   }
+}
+
+// An interrupted autosave leaves some partitions' files holding an entry while others do not yet,
+// so every partition is judged on its own: one already past the entry's pinned version holds it,
+// one at that version (same token) still needs it, anything else is a true conflict.
+GameDBContext::ReplayJudgement GameDBContext::judgeForReplay(const TransactionCondition& condition) {
+  ReplayJudgement judgement;
+  for (const auto& [name, expected] : condition.Pre()) {
+    const GameDBType& type = db->PartitionType(name);
+    const ComparisonResult result = expected.CompareTo(db->GetPartition(type).v);
+    if (result == ComparisonResult::Outdated) {
+      judgement.contained.push_back(&type);
+    } else if (result == ComparisonResult::Match) {
+      judgement.pending.push_back(&type);
+    } else {
+      judgement.conflict = result;
+      break;
+    }
+  }
+  return judgement;
 }
 
 void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transaction) {

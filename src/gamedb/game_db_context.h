@@ -107,8 +107,17 @@ class GameDBContext {
     int mergedCounter = 0;
   };
 
+  // How a log entry meets the partitions at replay: the partitions that hold it already, those
+  // that still need it, or the first true conflict.
+  struct ReplayJudgement {
+    std::vector<const GameDBType*> contained;
+    std::vector<const GameDBType*> pending;
+    std::optional<ComparisonResult> conflict;
+  };
+
   void requireInitialized() const;
   engine::Task<> replayPendingTransactions();
+  ReplayJudgement judgeForReplay(const TransactionCondition& condition);
   bool tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
                 const ITransactionContext& ctx);
   void prepareCondition(GameDBTransaction& transaction, const ITransactionContext& ctx);

@@ -5,6 +5,7 @@
 
 #include "engine/platform/crypto.h"
 #include "gamedb/game_db_exception.h"
+#include "gamedb/side_file.h"
 #include "serialization/byte_io.h"
 
 namespace varnok::gamedb {
@@ -58,6 +59,18 @@ std::optional<std::vector<uint8_t>> HashedFileUtil::LoadSecure(std::string_view 
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::filesystem::path> HashedFileUtil::SetAsideCopies(std::string_view name) const {
+  std::vector<std::filesystem::path> movedTo;
+  for (const auto& [copy, suffix] : {std::pair{PathOfCopyA(name), "_A_damaged"},
+                                     std::pair{PathOfCopyB(name), "_B_damaged"}}) {
+    if (!files.Exists(copy)) continue;
+    std::filesystem::path aside = FreeSideFile(files, directory, std::string(name) + suffix);
+    files.Move(copy, aside);
+    movedTo.push_back(std::move(aside));
+  }
+  return movedTo;
 }
 
 std::filesystem::path HashedFileUtil::PathOfCopyA(std::string_view name) const {

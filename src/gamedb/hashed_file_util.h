@@ -56,6 +56,10 @@ class HashedFileUtil {
   // passing I/O fault never makes a caller start afresh and overwrite what is stored.
   std::optional<std::vector<uint8_t>> LoadSecure(std::string_view name) const;
 
+  // Moves every existing copy of NAME aside, to the first free DIR/NAME_A_damaged_N.dat (and _B_),
+  // and returns where they went: copies that no longer load are kept, never overwritten.
+  std::vector<std::filesystem::path> SetAsideCopies(std::string_view name) const;
+
   // DIR/NAME_A.dat or DIR/NAME_B.dat.
   std::filesystem::path PathOfCopyA(std::string_view name) const;
   std::filesystem::path PathOfCopyB(std::string_view name) const;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace varnok::gamedb {
 
@@ -18,5 +19,11 @@ inline constexpr size_t LogLengthFieldSize = 4;
 inline constexpr size_t LogDigestSize = 16;
 // An entry takes n + LogEntryOverhead bytes.
 inline constexpr size_t LogEntryOverhead = 2 * LogLengthFieldSize + LogDigestSize;
+
+// Whether a whole entry, both lengths and the digest checked, starts at `offset` of `bytes`.
+bool IsCompleteEntryAt(std::span<const uint8_t> bytes, size_t offset);
+// Whether a whole entry starts anywhere in `bytes`. An append cut short leaves only the start of
+// one entry behind, so bytes that hold a complete entry are not a torn tail but damage.
+bool HoldsCompleteEntry(std::span<const uint8_t> bytes);
 
 }  // namespace varnok::gamedb

@@ -7,6 +7,8 @@
 #include "engine/async/worker.h"
 #include "gamedb/game_db_exception.h"
 #include "gamedb/game_db_transaction.h"
+#include "gamedb/log_entry.h"
+#include "gamedb/side_file.h"
 #include "gamedb/transaction_writer.h"
 
 namespace varnok::gamedb {
@@ -42,9 +44,7 @@ TransactionManager::TransactionManager(engine::FileSystem& files, fs::path direc
           SecureFileModification(files, directory / (baseFileName + ".dat"),
                                  directory / (baseFileName + "_mod.dat"),
                                  directory / (baseFileName + "_mod_marker.dat")),
-          gameDBHelper)),
-      directory(std::move(directory)),
-      baseFileName(std::move(baseFileName)),
+          directory, baseFileName, gameDBHelper)),
       log(shared->log) {}
 
 engine::Task<> TransactionManager::Initialize() {
@@ -70,13 +70,17 @@ void TransactionManager::repair(const TransactionReadFailure& failure, int32_t i
   const std::vector<uint8_t> bytes = shared->files.ReadAll(OriginalFile());
   const auto intact = std::span(bytes).first(failure.entryOffset);
   const auto rest = std::span(bytes).subspan(failure.entryOffset);
+  // A length field damaged into a value past the end looks like a cut append too; only bytes
+  // without a complete entry anywhere in them are the start of the last append.
+  const bool tornTail = failure.endsMidEntry && !HoldsCompleteEntry(rest);
   const SecureFileModification& modification = shared->modification;
   fs::path damagedFile;
   try {
     modification.BeginModification();
     shared->files.WriteAtomic(WorkingFile(), intact);
-    if (!failure.endsMidEntry) {
-      damagedFile = freeDamagedFile();
+    if (!tornTail) {
+      damagedFile =
+          FreeSideFile(shared->files, shared->directory, shared->baseFileName + "_damaged");
       shared->files.WriteAtomic(damagedFile, rest);
     }
     modification.EndModification();
@@ -85,20 +89,13 @@ void TransactionManager::repair(const TransactionReadFailure& failure, int32_t i
     throw;
   }
   const std::string kept = std::to_string(intactEntries) + " complete transactions";
-  if (failure.endsMidEntry) {
+  if (tornTail) {
     log.Warn("Dropped an incomplete entry of " + std::to_string(rest.size()) +
              " bytes at the end of the transaction log after " + kept + ": " + failure.message);
   } else {
     log.Error("The transaction log is damaged after " + kept + ": " + failure.message +
               ". Moved the remaining " + std::to_string(rest.size()) + " bytes to " +
               damagedFile.filename().string() + ".");
-  }
-}
-
-fs::path TransactionManager::freeDamagedFile() const {
-  for (int n = 1;; ++n) {
-    fs::path candidate = directory / (baseFileName + "_damaged_" + std::to_string(n) + ".dat");
-    if (!shared->files.Exists(candidate)) return candidate;
   }
 }
 
@@ -238,9 +235,15 @@ engine::Task<> TransactionManager::deleteAfter(std::shared_ptr<Shared> state,
   state->log.Warn("Deletion of unapplied Transactions Requested.");
   co_await state->accessManager.GetAccess();
   HeldTurn turn(state->accessManager);
+  const int32_t before = state->transactionCount;
+  const fs::path keptFile = FreeSideFile(state->files, state->directory,
+                                         state->baseFileName + "_unapplied");
   if (!hash) {
     state->log.Warn("Deleting complete transaction file due to request.");
-    state->files.Delete(modification.OriginalFile());
+    if (state->files.Exists(modification.OriginalFile())) {
+      state->files.Move(modification.OriginalFile(), keptFile);
+      state->logKept(before, keptFile);
+    }
     state->transactionCount = 0;
     co_return;
   }
@@ -251,19 +254,32 @@ engine::Task<> TransactionManager::deleteAfter(std::shared_ptr<Shared> state,
         TransactionReader::Open(state->files, modification.OriginalFile(), state->helper);
     TransactionWriter writer =
         TransactionWriter::Create(state->files, modification.WorkingFile(), state->helper);
+    uint64_t keptUpTo = 0;
     while (reader.Next()) {
       writer.Write(*reader.Current());
       ++copied;
+      keptUpTo = reader.CurrentOffset() + reader.CurrentSize();
       if (reader.Current()->condition.Hash() == *hash) break;
     }
     reader.Close();
     writer.Close();
+    // The dropped entries go to the side file, byte for byte, before the log loses them.
+    const std::vector<uint8_t> log = state->files.ReadAll(modification.OriginalFile());
+    if (log.size() > keptUpTo) {
+      state->files.WriteAtomic(keptFile, std::span(log).subspan(keptUpTo));
+    }
     modification.EndModification();
+    if (log.size() > keptUpTo) state->logKept(before - copied, keptFile);
   } catch (...) {
     modification.RecoverPendingModification();
     throw;
   }
   state->transactionCount = copied;
+}
+
+void TransactionManager::Shared::logKept(int32_t entries, const fs::path& file) const {
+  log.Error("Kept " + std::to_string(entries) +
+            " transactions that could not be applied in " + file.filename().string() + ".");
 }
 
 void TransactionManager::PurgeTransactions() {

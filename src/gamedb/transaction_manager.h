@@ -38,8 +38,8 @@ class TransactionManager {
                      std::string baseFileName, const GameDBHelper& gameDBHelper);
 
   // Finishes or rolls back an interrupted rewrite, then reads and checks every entry and counts
-  // them. Runs once; later calls do nothing. A log that ends inside an entry (an append cut
-  // short) loses that tail with a warning. A damaged entry keeps the entries before it in the
+  // them. Runs once; later calls do nothing. A log whose last bytes are the start of one entry,
+  // with no complete entry in them (an append cut short), loses that tail with a warning. A damaged entry keeps the entries before it in the
   // log and moves it and everything after it into D/B_damaged_N.dat (the first free N from 1),
   // with an error line. Either repair goes through the rewrite protocol.
   engine::Task<> Initialize();
@@ -58,7 +58,8 @@ class TransactionManager {
   // entry has that hash, the log stays exactly as it was.
   engine::Task<> DeleteTransactionsTill(std::string hash);
   // Removes every entry after the one whose condition hash is `hash` (every entry is kept if none
-  // has it); without a hash, deletes the whole log.
+  // has it); without a hash, empties the whole log. The removed entries are moved, byte for byte,
+  // into D/B_unapplied_N.dat (the first free N from 1), with an error line naming it.
   engine::Task<> DeleteTransactionsAfter(std::optional<std::string> hash);
   // Empties the log at once. Appends still waiting for their turn are dropped, and a removal
   // still running gives up, since they belong to the state that the purge replaces.
@@ -81,13 +82,21 @@ class TransactionManager {
   // from under them.
   struct Shared {
     Shared(engine::FileSystem& files, SecureFileModification modification,
-           const GameDBHelper& helper)
-        : files(files), modification(std::move(modification)), helper(helper) {}
+           std::filesystem::path directory, std::string baseFileName, const GameDBHelper& helper)
+        : files(files),
+          modification(std::move(modification)),
+          directory(std::move(directory)),
+          baseFileName(std::move(baseFileName)),
+          helper(helper) {}
 
     void append(std::span<const uint8_t> entry, uint64_t requestedGeneration);
+    // The error line for entries moved to a side file.
+    void logKept(int32_t entries, const std::filesystem::path& file) const;
 
     engine::FileSystem& files;
     SecureFileModification modification;
+    std::filesystem::path directory;
+    std::string baseFileName;
     const GameDBHelper& helper;
     AccessManager accessManager;
     std::atomic<int32_t> transactionCount = 0;
@@ -104,11 +113,8 @@ class TransactionManager {
 
   // Keeps the intact entries before the failure; what follows is dropped or set aside.
   void repair(const TransactionReadFailure& failure, int32_t intactEntries);
-  std::filesystem::path freeDamagedFile() const;
 
   std::shared_ptr<Shared> shared;
-  std::filesystem::path directory;
-  std::string baseFileName;
   const VarnokGames::Logging::Logger& log;
   bool initialized = false;
 };

@@ -42,14 +42,14 @@ int32_t InventoryCurrencies::GetDepositAmount(const std::string& id) const {
 
 int32_t InventoryCurrencies::GetTotalDepositAmount() const {
   int32_t total = 0;
-  for (const auto& [id, amount] : zuvizUvovDepositLookup) total += amount;
+  for (const auto& [id, amount] : zuvizUvovDepositLookup) total = varnok::WrappingAdd(total, amount);
   return total;
 }
 
 void InventoryItems::UseItem(ItemTypes type, int32_t n) {
   const auto found = itemLookup.find(type);
   if (found == itemLookup.end()) return;
-  found->second = found->second < n ? 0 : found->second - n;
+  found->second = found->second < n ? 0 : varnok::WrappingSubtract(found->second, n);
 }
 
 int32_t InventoryItems::GetItemCount(ItemTypes type) const {

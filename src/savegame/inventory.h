@@ -11,6 +11,7 @@
 #include "serialization/ordered_map.h"
 #include "serialization/record.h"
 #include "util/date_time.h"
+#include "util/wrapping_int.h"
 
 namespace Tamsel::SaveGame::DB {
 
@@ -36,11 +37,11 @@ class InventoryCurrencies : public varnok::serialization::Record {
     creditsValue = value;
     creditsTimestamp = time;
   }
-  // No bounds checks: the callers check the balance first.
-  void AddZuvizUvov(int32_t n) { zuvizUvov += n; }
-  void UseZuvizUvov(int32_t n) { zuvizUvov -= n; }
-  void AddMicroChips(int32_t n) { microChips += n; }
-  void UseMicroChips(int32_t n) { microChips -= n; }
+  // No bounds checks: the callers check the balance first. Sums wrap as on every peer.
+  void AddZuvizUvov(int32_t n) { zuvizUvov = varnok::WrappingAdd(zuvizUvov, n); }
+  void UseZuvizUvov(int32_t n) { zuvizUvov = varnok::WrappingSubtract(zuvizUvov, n); }
+  void AddMicroChips(int32_t n) { microChips = varnok::WrappingAdd(microChips, n); }
+  void UseMicroChips(int32_t n) { microChips = varnok::WrappingSubtract(microChips, n); }
 
   // Ignored unless `time` is later than the stored energy time, so an older value never wins.
   void SetEnergy(float value, varnok::DateTime time);
@@ -55,7 +56,8 @@ class InventoryCurrencies : public varnok::serialization::Record {
   float CalculateModifyEnergy(float amount, varnok::DateTime now) const;
 
   void DepositDailyReward(const std::string& id, int32_t amount) {
-    zuvizUvovDepositLookup[id] += amount;
+    int32_t& deposit = zuvizUvovDepositLookup[id];
+    deposit = varnok::WrappingAdd(deposit, amount);
   }
   void WithdrawDailyReward(const std::string& id) { zuvizUvovDepositLookup.erase(id); }
   int32_t GetDepositAmount(const std::string& id) const;
@@ -79,7 +81,10 @@ class InventoryItems : public varnok::serialization::Record {
   using ItemMap = varnok::serialization::OrderedMap<ItemTypes, int32_t>;
 
   const ItemMap& ItemLookup() const { return itemLookup; }
-  void AddItem(ItemTypes type, int32_t n) { itemLookup[type] += n; }
+  void AddItem(ItemTypes type, int32_t n) {
+    int32_t& count = itemLookup[type];
+    count = varnok::WrappingAdd(count, n);
+  }
   // Only an item that has an entry; the count never goes below 0, and the entry stays.
   void UseItem(ItemTypes type, int32_t n);
   int32_t GetItemCount(ItemTypes type) const;

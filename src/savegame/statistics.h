@@ -13,6 +13,7 @@
 #include "serialization/ordered_set.h"
 #include "serialization/record.h"
 #include "util/date_time.h"
+#include "util/wrapping_int.h"
 
 namespace Tamsel::SaveGame::DB {
 
@@ -59,8 +60,8 @@ class StatisticsSessions : public varnok::serialization::Record {
   varnok::DateTime SessionStart() const { return sessionStart; }
   varnok::TimeSpan PlayTime() const { return varnok::TimeSpan::FromSeconds(playTime); }
 
-  void IncCount() { ++count; }
-  void AddPlayTime(int32_t seconds) { playTime += seconds; }
+  void IncCount() { count = varnok::WrappingAdd(count, 1); }
+  void AddPlayTime(int32_t seconds) { playTime = varnok::WrappingAdd(playTime, seconds); }
   void SetSessionStart(varnok::DateTime time) { sessionStart = time; }
 
  private:
@@ -169,7 +170,7 @@ class StatisticsVip : public varnok::serialization::Record {
     dailyRewardCheckLookup[id] = time;
   }
   void SetLastPopup(varnok::DateTime time) { lastPopup = time; }
-  void IncShowCount() { ++showCount; }
+  void IncShowCount() { showCount = varnok::WrappingAdd(showCount, 1); }
 
  private:
   CheckMap dailyRewardCheckLookup;

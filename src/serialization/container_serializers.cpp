@@ -3,9 +3,8 @@
 namespace varnok::serialization::detail {
 
 size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
-                         std::string_view deserializer, const std::type_info& declared,
-                         size_t minBytesEach) {
-  if (token == NullFormOf(family)) ThrowNullForValueType(declared);
+                         std::string_view deserializer, size_t minBytesEach) {
+  if (token == NullFormOf(family)) return 0;
   if (!IsSizedForm(token, family)) ThrowNoDeserializer(deserializer, token);
   const size_t count = ReadSize(in, token, family, deserializer);
   in.CheckCount(count, minBytesEach);

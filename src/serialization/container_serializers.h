@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <typeinfo>
 #include <utility>
 
 #include "serialization/generic_serializer.h"
@@ -13,11 +12,11 @@ namespace varnok::serialization {
 
 namespace detail {
 
-// Reads the count of a container token of `family`: the null form is refused (a declared
-// std::optional takes null before it gets here), another family's token too.
+// Reads the count of a container token of `family`; another family's token is refused. A declared
+// std::optional takes null before it gets here; for a container held by value, which a peer may
+// still have written as null, the null form counts as empty.
 size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
-                         std::string_view deserializer, const std::type_info& declared,
-                         size_t minBytesEach);
+                         std::string_view deserializer, size_t minBytesEach);
 
 template <class Container>
 void writeElements(ByteWriter& out, SerializationTokens family, const Container& elements) {
@@ -31,7 +30,7 @@ template <class Sequence>
 Sequence readSequence(ByteReader& in, int token, SerializationTokens family,
                       std::string_view deserializer) {
   // Every element is at least its token byte.
-  const size_t count = ReadContainerSize(in, token, family, deserializer, typeid(Sequence), 1);
+  const size_t count = ReadContainerSize(in, token, family, deserializer, 1);
   Sequence elements;
   elements.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -80,7 +79,7 @@ struct DictionarySerializer {
   static Map Deserialize(ByteReader& in, int token) {
     // Every entry is at least a key token and a value token.
     const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::Dictionary_32,
-                                                   "DictionaryDeserializer", typeid(Map), 2);
+                                                   "DictionaryDeserializer", 2);
     Map map;
     for (size_t i = 0; i < count; ++i) {
       auto key = GenericSerializer::Deserialize<typename Map::key_type>(in, in.ReadToken());
@@ -100,7 +99,7 @@ struct HashSetSerializer {
   // A repeated element is added once, as a set does.
   static Set Deserialize(ByteReader& in, int token) {
     const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::HashSet_32,
-                                                   "HashSetDeserializer", typeid(Set), 1);
+                                                   "HashSetDeserializer", 1);
     Set set;
     for (size_t i = 0; i < count; ++i) {
       set.insert(GenericSerializer::Deserialize<typename Set::value_type>(in, in.ReadToken()));

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <type_traits>
-#include <typeinfo>
 
 #include "serialization/generic_serializer.h"
 
@@ -33,11 +32,10 @@ struct CustomSerializer {
     }
   }
 
+  // A record held by value that a peer wrote as null reads as a fresh default record.
   static R Deserialize(ByteReader& in, int token) {
-    if (token == TokenValue(SerializationTokens::CustomClass_null)) {
-      detail::ThrowNullForValueType(typeid(R));
-    }
     R record;
+    if (token == TokenValue(SerializationTokens::CustomClass_null)) return record;
     detail::ReadRecordFields(in, token, R::StaticRecordType(), record);
     return record;
   }

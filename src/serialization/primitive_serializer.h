@@ -88,7 +88,8 @@ T convertPrimitive(PrimitiveValue&& value, int token) {
     if (const auto* u = std::get_if<uint64_t>(&value)) return static_cast<T>(*u);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (auto* s = std::get_if<std::string>(&value)) return std::move(*s);
-    if (std::holds_alternative<std::nullptr_t>(value)) ThrowNullForValueType(typeid(T));
+    // A string held by value (a set's element, say) that a peer wrote as null reads as empty.
+    if (std::holds_alternative<std::nullptr_t>(value)) return std::string();
   } else {
     if (const auto* v = std::get_if<T>(&value)) return *v;
   }

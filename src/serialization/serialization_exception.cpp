@@ -10,11 +10,6 @@ void ThrowNoDeserializer(std::string_view deserializer, int token) {
                                TokenName(token) + " available.");
 }
 
-void ThrowNullForValueType(const std::type_info& declared) {
-  throw SerializationException("Null value for type " + engine::DemangledName(declared) +
-                               ", which cannot be null");
-}
-
 void ThrowCannotConvert(std::string_view value, int token, const std::type_info& declared) {
   throw SerializationException("Value " + std::string(value) + " of token " + TokenName(token) +
                                " does not fit type " + engine::DemangledName(declared));

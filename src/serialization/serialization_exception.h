@@ -21,9 +21,6 @@ namespace varnok::serialization::detail {
 
 // "No " + deserializer + " for token " + token name + " available."
 [[noreturn]] void ThrowNoDeserializer(std::string_view deserializer, int token);
-// A null token where the declared type cannot hold null (a plain std::string, std::vector, record
-// by value; std::optional and record pointers can).
-[[noreturn]] void ThrowNullForValueType(const std::type_info& declared);
 // A value that the declared type cannot hold.
 [[noreturn]] void ThrowCannotConvert(std::string_view value, int token,
                                      const std::type_info& declared);

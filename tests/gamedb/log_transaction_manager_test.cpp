@@ -239,20 +239,22 @@ struct AfterCase {
   const char* what;
   std::optional<int> hashOf;  // -1 for a hash no entry has
   std::vector<std::string> kept;
+  int setAsideFrom;  // the first entry moved to the side file; 5 for none
 };
 
 const AfterCase afterCases[] = {
-    {"first entry", 0, {"n0"}},
-    {"middle entry", 2, {"n0", "n1", "n2"}},
-    {"unknown hash", -1, {"n0", "n1", "n2", "n3", "n4"}},
-    {"no hash", std::nullopt, {}},
+    {"first entry", 0, {"n0"}, 1},
+    {"middle entry", 2, {"n0", "n1", "n2"}, 3},
+    {"unknown hash", -1, {"n0", "n1", "n2", "n3", "n4"}, 5},
+    {"no hash", std::nullopt, {}, 0},
 };
 
 class DeleteAfter : public TransactionLog, public ::testing::WithParamInterface<AfterCase> {};
 
 TEST_P(DeleteAfter, KeepsEntriesUpToAndIncludingTheLastGoodOne) {
   const AfterCase& c = GetParam();
-  WriteBytes(logFile(), LogOfNotes(5));
+  const Bytes original = LogOfNotes(5);
+  WriteBytes(logFile(), original);
   initialize();
   std::optional<std::string> hash;
   if (c.hashOf) hash = *c.hashOf < 0 ? "unknown" : hashOfNote(*c.hashOf);
@@ -262,11 +264,25 @@ TEST_P(DeleteAfter, KeepsEntriesUpToAndIncludingTheLastGoodOne) {
   EXPECT_EQ(manager.TransactionCount(), static_cast<int32_t>(c.kept.size()));
   EXPECT_TRUE(lines.Contains("[Warning] Deletion of unapplied Transactions Requested."));
   if (!c.hashOf) {
-    EXPECT_TRUE(dir.Files().empty());
     EXPECT_TRUE(lines.Contains("[Warning] Deleting complete transaction file due to request."));
-  } else {
-    EXPECT_EQ(dir.Files(), std::vector<std::string>{"transaction_v6.dat"});
   }
+  // What the log no longer holds is kept beside it, byte for byte.
+  const size_t entrySize = original.size() / 5;
+  const Bytes dropped(original.begin() + static_cast<std::ptrdiff_t>(c.setAsideFrom * entrySize),
+                      original.end());
+  const std::filesystem::path side = dir / "transaction_v6_unapplied_1.dat";
+  if (dropped.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(side));
+  } else {
+    EXPECT_EQ(ReadBytes(side), dropped);
+    EXPECT_TRUE(lines.Contains("[Error] Kept " + std::to_string(5 - c.setAsideFrom) +
+                               " transactions that could not be applied in "
+                               "transaction_v6_unapplied_1.dat."));
+  }
+  std::vector<std::string> files;
+  if (!c.kept.empty()) files.push_back("transaction_v6.dat");
+  if (!dropped.empty()) files.push_back("transaction_v6_unapplied_1.dat");
+  EXPECT_EQ(dir.Files(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Log, DeleteAfter, ::testing::ValuesIn(afterCases),
@@ -384,6 +400,12 @@ const CorruptionCase corruptionCases[] = {
      "Transaction Read Error: hash mismatch"},
     {"second length", [](Bytes& e) { e[e.size() - 20] ^= 0x01; },
      "Transaction Read Error: length mismatch"},
+    // Past the end of the file, as an append cut short would look, but entries follow.
+    {"first length pointing past the end", [](Bytes& e) { e[2] = 0x01; },
+     "Transaction Read Error: transaction data"},
+    {"first length above the limit",
+     [](Bytes& e) { e[0] = e[1] = e[2] = 0xFF, e[3] = 0x7F; },
+     "Transaction Read Error: Unexpected large payload length"},
 };
 
 class MidLogCorruption : public TransactionLog,

@@ -86,7 +86,9 @@ TEST_F(Store, LoadingFallsBackToCopyBAndTheNextSaveRewritesBoth) {
     std::optional<Bytes> b;
     double credits;
     uint64_t version;
-    std::string logLine;
+    std::vector<std::string> logLines;
+    // Loading moves copies that cannot be read aside, and writes nothing else.
+    std::vector<std::string> loadWrites;
   };
   const Bytes newer = checkedCopy(wallet(50, 4, "tokN"));
   const Bytes older = checkedCopy(wallet(40, 3, "tokO"));
@@ -94,14 +96,23 @@ TEST_F(Store, LoadingFallsBackToCopyBAndTheNextSaveRewritesBoth) {
   Bytes newerWithTail = newer;
   newerWithTail.insert(newerWithTail.end(), tail.begin(), tail.end());
   const std::vector<Case> cases{
-      {"A valid", newer, older, 50, 4, "Loaded Partition: Wallet with version: 4"},
+      {"A valid", newer, older, 50, 4, {"Loaded Partition: Wallet with version: 4"}, {}},
       {"A with an old tail", newerWithTail, std::nullopt, 50, 4,
-       "Loaded Partition: Wallet with version: 4"},
-      {"A damaged", damaged(newer), older, 40, 3, "Loaded Partition: Wallet with version: 3"},
+       {"Loaded Partition: Wallet with version: 4"}, {}},
+      {"A damaged", damaged(newer), older, 40, 3, {"Loaded Partition: Wallet with version: 3"}, {}},
       {"A cut short", Bytes(newer.begin(), newer.begin() + 10), older, 40, 3,
-       "Loaded Partition: Wallet with version: 3"},
-      {"A missing", std::nullopt, older, 40, 3, "Loaded Partition: Wallet with version: 3"},
-      {"both damaged", damaged(newer), damaged(older), 0, 0, "Creating new Partition: Wallet"},
+       {"Loaded Partition: Wallet with version: 3"}, {}},
+      {"A missing", std::nullopt, older, 40, 3, {"Loaded Partition: Wallet with version: 3"}, {}},
+      {"both damaged", damaged(newer), damaged(older), 0, 0,
+       {"No copy of Partition Wallet can be read; moved the damaged files to "
+        "Wallet_v6_A_damaged_1.dat and Wallet_v6_B_damaged_1.dat.",
+        "Creating new Partition: Wallet"},
+       {"Move /data/Wallet_v6_A_damaged_1.dat", "Move /data/Wallet_v6_B_damaged_1.dat"}},
+      {"only B, damaged", std::nullopt, damaged(older), 0, 0,
+       {"No copy of Partition Wallet can be read; moved the damaged files to "
+        "Wallet_v6_B_damaged_1.dat.",
+        "Creating new Partition: Wallet"},
+       {"Move /data/Wallet_v6_B_damaged_1.dat"}},
   };
   for (const Case& c : cases) {
     files.inner.DeleteBelow("/data");
@@ -113,8 +124,8 @@ TEST_F(Store, LoadingFallsBackToCopyBAndTheNextSaveRewritesBoth) {
     auto db = open();
     EXPECT_EQ(db->Get<Wallet>().credits, c.credits) << c.name;
     EXPECT_EQ(db->Get<Wallet>().v.Version(), c.version) << c.name;
-    EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine}) << c.name;
-    EXPECT_TRUE(files.writes.empty()) << c.name << ": loading writes nothing";
+    EXPECT_EQ(log.lines, c.logLines) << c.name;
+    EXPECT_EQ(files.writes, c.loadWrites) << c.name;
 
     db->Save(false);
     const Bytes expected = checkedCopy(db->Get<Wallet>());

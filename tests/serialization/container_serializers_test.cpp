@@ -107,6 +107,42 @@ TEST(ContainerSerializers, AddsARepeatedSetElementOnce) {
             (OrderedSet<int32_t>{1, 2}));
 }
 
+// A peer may write null where this side holds the value directly; the value reads as its empty
+// default, and writing it back gives the empty form, never null.
+TEST(ContainerSerializers, NullIntoAValueHeldDirectlyReadsAsEmpty) {
+  struct Case {
+    std::string label;
+    std::function<std::string()> readAndWriteBack;
+    std::string written;
+  };
+  const auto roundTrip = []<class T>(const std::string& hex) {
+    return Hex(EncodeValue(DecodeValue<T>(Bytes(hex))));
+  };
+  using Map = OrderedMap<std::string, int32_t>;
+  const std::vector<Case> cases = {
+      {"array", [&] { return roundTrip.operator()<Array<int32_t>>("22"); }, "21 00"},
+      {"list", [&] { return roundTrip.operator()<std::vector<int32_t>>("26"); }, "25 00"},
+      {"dictionary", [&] { return roundTrip.operator()<Map>("2A"); }, "29 00"},
+      {"hash set", [&] { return roundTrip.operator()<OrderedSet<int32_t>>("35"); }, "34 00"},
+      {"string", [&] { return roundTrip.operator()<std::string>("1E"); }, "1D 00"},
+      {"string element of a set",
+       [&] { return roundTrip.operator()<OrderedSet<std::string>>("34 02 1E 1D 01 61"); },
+       "34 02 1D 00 1D 01 61"},
+      {"list inside a list",
+       [&] { return roundTrip.operator()<std::vector<std::vector<int32_t>>>("25 02 26 25 00"); },
+       "25 02 25 00 25 00"},
+      {"dictionary value", [&] {
+         return roundTrip.operator()<OrderedMap<int32_t, std::vector<int32_t>>>("29 01 12 07 26");
+       },
+       "29 01 12 07 25 00"},
+  };
+  for (const auto& c : cases) {
+    std::string written;
+    ASSERT_NO_THROW(written = c.readAndWriteBack()) << c.label;
+    EXPECT_EQ(written, c.written) << c.label;
+  }
+}
+
 TEST(ContainerSerializers, RefusesMalformedContainers) {
   struct Case {
     std::string label;
@@ -133,8 +169,6 @@ TEST(ContainerSerializers, RefusesMalformedContainers) {
       {"record token where a set is declared",
        [] { DecodeValue<OrderedSet<int32_t>>(Bytes("2D 00")); },
        "No HashSetDeserializer for token CustomClass_8 available."},
-      {"null where the list cannot be null", [] { DecodeValue<std::vector<int32_t>>(Bytes("26")); },
-       "Null value for type std::vector<int"},
       {"duplicate dictionary key",
        [] { DecodeValue<Map>(Bytes("29 02 1D 01 61 12 01 1D 01 61 12 02")); },
        "Duplicate dictionary key before byte 12"},

@@ -160,7 +160,7 @@ struct Nested : Record {
   VK_RECORD(Nested, inner, maybe)
 };
 
-TEST(CustomSerializer, RecordsByValueAreNeverNullAndOptionalOnesMayBe) {
+TEST(CustomSerializer, RecordsByValueAreNeverWrittenNullAndOptionalOnesMayBe) {
   Nested nested;
   nested.inner.a = 1;
   EXPECT_EQ(Hex(Serializer::Serialize(nested)),
@@ -169,10 +169,11 @@ TEST(CustomSerializer, RecordsByValueAreNeverNullAndOptionalOnesMayBe) {
   const auto read = Serializer::Deserialize<Nested>(Serializer::Serialize(nested));
   ASSERT_TRUE(read.maybe.has_value());
   EXPECT_EQ(read.maybe->a, 2);
-  EXPECT_NE(ErrorOf([] {
-              Serializer::Deserialize<Nested>(Bytes("2D 01 05 69 6E 6E 65 72 2E"));
-            }).find("Null value for type varnok::serialization::testing::SingleInt"),
-            std::string::npos);
+  // A peer's null for the record held by value reads as a default record.
+  nested.inner.a = 0;
+  nested.maybe.reset();
+  const auto fromNull = Serializer::Deserialize<Nested>(Bytes("2D 01 05 69 6E 6E 65 72 2E"));
+  EXPECT_EQ(Serializer::Serialize(fromNull), Serializer::Serialize(nested));
 }
 
 struct MessageHolder : Record {

@@ -49,7 +49,6 @@ TEST(MalformedInput, FailsWithAClearMessage) {
        "No PrimitiveDeserializer for token String available."},
       {"forged string length", OneField('s', "1B FF FF FF 7F 61"),
        "Input ends early: 2147483647 bytes"},
-      {"null where a string is declared", OneField('s', "1E"), "Null value for type std::"},
       {"negative list count", OneField('l', "23 FF FF FF FF"),
        "No ListDeserializer for token List_32 available."},
       {"forged list count", OneField('l', "23 00 00 00 40 12 01"), "Count 1073741824 at byte 9"},

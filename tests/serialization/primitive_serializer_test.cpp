@@ -175,8 +175,6 @@ TEST(PrimitiveSerializer, RefusesTokensAndValuesTheDeclaredTypeCannotTake) {
        "does not fit type int"},
       {"1e39 into float", [] { DecodeValue<float>(Bytes("18 1D 4A 9C F4 87 82 07 48")); },
        "does not fit type float"},
-      {"null into std::string", [] { DecodeValue<std::string>(Bytes("1E")); },
-       "Null value for type std::"},
       {"payload cut short", [] { DecodeValue<int32_t>(Bytes("10 01 02")); },
        "Input ends early: 4 bytes needed at byte 1, 2 left"},
       {"string cut short", [] { DecodeValue<std::string>(Bytes("1C 00 01 61")); },
