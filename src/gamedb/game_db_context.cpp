@@ -79,11 +79,15 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
     transactionManager.reset();
     throw;
   }
+  autosaveDue = false;
+  autosaveFailing = false;
+  appendRetryAt.reset();
+  appendRetryWait = AppendRetryFirstSeconds;
   cancellationToken.emplace();
   engine::Spawn(periodicLoop(AutosavePeriodSeconds, &GameDBContext::autosave,
                              cancellationToken->Token()),
                 "GameDB autosave");
-  engine::Spawn(periodicLoop(MergeCheckPeriodSeconds, &GameDBContext::closeExpiredMergeWindow,
+  engine::Spawn(periodicLoop(MergeCheckPeriodSeconds, &GameDBContext::mergeCheck,
                              cancellationToken->Token()),
                 "GameDB merge closer");
   engine::Spawn(periodicLoop(StatisticsPeriodSeconds, &GameDBContext::logStatistics,
@@ -361,17 +365,54 @@ engine::Task<> GameDBContext::periodicLoop(double seconds, void (GameDBContext::
 }
 
 void GameDBContext::autosave() {
+  autosaveDue = true;
   if (transactionManager->HasQueuedWriteTransactions()) {
     log.Warn("Delaying Autosave of Partitions due to Queued Transaction Writes: " +
              std::to_string(transactionManager->WriteTransactionQueueCounter()));
     return;
   }
+  if (isDurable()) saveNow();
+}
+
+// A window that closes here hands its transaction to the log; the save that waited for the
+// window follows once that append has landed.
+void GameDBContext::mergeCheck() {
+  closeExpiredMergeWindow();
+  followUpSaving();
+}
+
+void GameDBContext::followUpSaving() {
+  if (!transactionManager->HasFailedAppend()) {
+    appendRetryAt.reset();
+    appendRetryWait = AppendRetryFirstSeconds;
+  } else if (!appendRetryAt) {
+    appendRetryAt = now() + appendRetryWait;
+  } else if (now() >= *appendRetryAt) {
+    transactionManager->RetryFailedAppend();
+    appendRetryWait = std::min(2 * appendRetryWait, AppendRetryLongestSeconds);
+    appendRetryAt = now() + appendRetryWait;
+  }
+  if (autosaveDue && isDurable()) saveNow();
+}
+
+bool GameDBContext::isDurable() const {
+  return !mergeWindow && !transactionManager->HasQueuedWriteTransactions();
+}
+
+void GameDBContext::saveNow() {
+  autosaveDue = false;
   // A failed write keeps the previous files; the next round tries again.
   try {
     db->Save(false);
+    if (std::exchange(autosaveFailing, false)) log.Info("Autosave of Partitions works again.");
   } catch (const std::exception& error) {
+    autosaveFailing = true;
     log.Error(std::string("Autosave failed: ") + error.what());
   }
+}
+
+bool GameDBContext::IsSaveFailing() const {
+  return transactionManager && (transactionManager->HasFailedAppend() || autosaveFailing);
 }
 
 void GameDBContext::closeExpiredMergeWindow() {

@@ -33,18 +33,31 @@ enum class OperationMode : int32_t { NotInitialized = 0, Initialized = 1, Recove
 std::string_view OperationModeName(OperationMode mode);
 
 // Runs on the main thread only; the log's appends are its one piece of work on another thread.
+//
+// What the files may hold: for every partition, the version in its files is never ahead of the
+// newest version durable in the log. So the autosave writes the partitions only when every
+// transaction applied in memory is durable: no merge window open (its transaction is not logged
+// yet), no append queued, running or failed. A save that falls due otherwise waits, and is made
+// as soon as that holds. Whoever moves the writing elsewhere must take the partitions' bytes at
+// such a moment, and write them before any later state. A replay then finds, per partition,
+// every later entry in the log.
 class GameDBContext {
  public:
   static constexpr std::string_view PartitionPostfix = "v6";
   static constexpr std::string_view LogBaseName = "transaction_v6";
   // Loaded partitions are written at most this often, and only outside transaction mode.
   static constexpr double AutosavePeriodSeconds = 10.0;
+  // Also how often a due autosave checks whether it may write yet, and a failed append whether
+  // it is time to try again.
   static constexpr double MergeCheckPeriodSeconds = 0.5;
   // A merge window closes after this long without a new transaction...
   static constexpr double MergeIdleSeconds = 2.0;
   // ...or this long after it opened, so a steady stream of merges still reaches the log.
   static constexpr double MergeTotalSeconds = 5.0;
   static constexpr double StatisticsPeriodSeconds = 5.0;
+  // A failed append is tried again after this long, doubling up to the longest wait.
+  static constexpr double AppendRetryFirstSeconds = 1.0;
+  static constexpr double AppendRetryLongestSeconds = 30.0;
   // 6 random bytes: 8 Base64 characters.
   static constexpr size_t UpdateTokenBytes = 6;
 
@@ -97,6 +110,10 @@ class GameDBContext {
   // Stops the loops and drops an open merge window and the store, without saving.
   void StopContext();
 
+  // A log append or an autosave failed (a full or read-only disk) and waits to be tried again:
+  // what is played now is not saved.
+  bool IsSaveFailing() const;
+
  private:
   // A mergeable transaction kept open, with the state from before it opened.
   struct MergeWindow {
@@ -129,6 +146,12 @@ class GameDBContext {
   engine::Task<> periodicLoop(double seconds, void (GameDBContext::*step)(),
                               engine::CancellationToken token);
   void autosave();
+  void mergeCheck();
+  // Makes a due autosave once everything in memory is durable, and tries a failed append again
+  // when its wait is over.
+  void followUpSaving();
+  bool isDurable() const;
+  void saveNow();
   void closeExpiredMergeWindow();
   void logStatistics();
 
@@ -147,6 +170,11 @@ class GameDBContext {
   int32_t transactionCount = 0;
   int64_t transactionTimeMicros = 0;
   std::optional<MergeWindow> mergeWindow;
+  bool autosaveDue = false;
+  bool autosaveFailing = false;
+  // Engine clock time of the next attempt of a failed append, and the wait after it.
+  std::optional<double> appendRetryAt;
+  double appendRetryWait = AppendRetryFirstSeconds;
 };
 
 }  // namespace varnok::gamedb

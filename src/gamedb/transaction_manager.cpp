@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "engine/async/delay.h"
 #include "engine/async/worker.h"
@@ -109,7 +110,7 @@ void TransactionManager::WriteTransaction(GameDBTransaction& transaction) {
   state->accessManager.GetAccess([state, entry, generation] {
     try {
       engine::WorkerPool::Current().Enqueue(
-          [state, entry, generation] { state->append(*entry, generation); });
+          [state, entry, generation] { state->append(entry, generation); });
     } catch (const std::exception& e) {
       state->log.Error(std::string("Couldn't queue the transaction for the log: ") + e.what());
       state->accessManager.ReleaseAccess();
@@ -117,22 +118,46 @@ void TransactionManager::WriteTransaction(GameDBTransaction& transaction) {
   });
 }
 
-void TransactionManager::Shared::append(std::span<const uint8_t> entry,
-                                        uint64_t requestedGeneration) {
+void TransactionManager::Shared::append(const Entry& entry, uint64_t requestedGeneration) {
   {
     std::lock_guard lock(fileMutex);
     if (generation != requestedGeneration) {
       log.Warn("Dropped a transaction queued before the transaction log was purged.");
     } else {
       try {
-        files.Append(modification.OriginalFile(), entry);
+        files.Append(modification.OriginalFile(), *entry);
         ++transactionCount;
+        if (appendFailing.exchange(false)) log.Info("The transaction log is written again.");
       } catch (const std::exception& e) {
-        log.Error(std::string("Couldn't append the transaction to the log: ") + e.what());
+        log.Error(std::string("Couldn't append the transaction to the log: ") + e.what() +
+                  ". The transaction and every later one wait for the next attempt.");
+        std::lock_guard failedLock(failedMutex);
+        failed = FailedAppend{entry, requestedGeneration};
+        appendFailing = true;
+        return;  // the turn stays with the failed append
       }
     }
   }
   accessManager.ReleaseAccess();
+}
+
+bool TransactionManager::RetryFailedAppend() {
+  std::optional<Shared::FailedAppend> retry;
+  {
+    std::lock_guard lock(shared->failedMutex);
+    retry = std::exchange(shared->failed, std::nullopt);
+  }
+  if (!retry) return false;
+  std::shared_ptr<Shared> state = shared;
+  try {
+    engine::WorkerPool::Current().Enqueue(
+        [state, retry = *retry] { state->append(retry.entry, retry.generation); });
+  } catch (...) {
+    std::lock_guard lock(shared->failedMutex);
+    shared->failed = std::move(retry);
+    throw;
+  }
+  return true;
 }
 
 engine::Task<TransactionReader> TransactionManager::GetReader() { return getReader(shared); }
@@ -283,14 +308,24 @@ void TransactionManager::Shared::logKept(int32_t entries, const fs::path& file) 
 }
 
 void TransactionManager::PurgeTransactions() {
-  std::lock_guard lock(shared->fileMutex);
-  ++shared->generation;
-  // A removal paused half-way may have written part of its working copy; the purge starts the
-  // working copy afresh, and the removal gives up when it resumes.
-  shared->modification.BeginModification();
-  shared->files.WriteAll(WorkingFile(), {});
-  shared->modification.EndModification();
-  shared->transactionCount = 0;
+  bool droppedFailed = false;
+  {
+    std::lock_guard lock(shared->fileMutex);
+    ++shared->generation;
+    // A failed append belongs to the replaced state too; its turn goes to whoever waits.
+    {
+      std::lock_guard failedLock(shared->failedMutex);
+      droppedFailed = std::exchange(shared->failed, std::nullopt).has_value();
+      if (droppedFailed) shared->appendFailing = false;
+    }
+    // A removal paused half-way may have written part of its working copy; the purge starts the
+    // working copy afresh, and the removal gives up when it resumes.
+    shared->modification.BeginModification();
+    shared->files.WriteAll(WorkingFile(), {});
+    shared->modification.EndModification();
+    shared->transactionCount = 0;
+  }
+  if (droppedFailed) shared->accessManager.ReleaseAccess();
 }
 
 bool TransactionManager::HasQueuedWriteTransactions() const {

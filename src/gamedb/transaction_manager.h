@@ -46,8 +46,14 @@ class TransactionManager {
 
   // Queues the append of the transaction's entry and returns at once. The entry is encoded now,
   // so the transaction may change afterwards; one that readers would refuse as too large throws
-  // GameDBException and nothing is queued.
+  // GameDBException and nothing is queued. An append that fails (a full or read-only disk) is
+  // logged and keeps its turn, so that every later append waits behind it and the log never
+  // skips a version; RetryFailedAppend tries it again.
   void WriteTransaction(GameDBTransaction& transaction);
+  // An append failed and waits to be tried again.
+  bool HasFailedAppend() const { return shared->appendFailing; }
+  // Queues the failed append on the worker again; false when none is waiting.
+  bool RetryFailedAppend();
 
   // A reader over the whole log, once a turn begins; the caller holds the turn until
   // ReleaseReader, which closes the reader.
@@ -61,8 +67,9 @@ class TransactionManager {
   // has it); without a hash, empties the whole log. The removed entries are moved, byte for byte,
   // into D/B_unapplied_N.dat (the first free N from 1), with an error line naming it.
   engine::Task<> DeleteTransactionsAfter(std::optional<std::string> hash);
-  // Empties the log at once. Appends still waiting for their turn are dropped, and a removal
-  // still running gives up, since they belong to the state that the purge replaces.
+  // Empties the log at once. Appends still waiting for their turn or to be tried again are
+  // dropped, and a removal still running gives up, since they belong to the state that the purge
+  // replaces.
   void PurgeTransactions();
 
   bool IsInitialized() const { return initialized; }
@@ -89,7 +96,14 @@ class TransactionManager {
           baseFileName(std::move(baseFileName)),
           helper(helper) {}
 
-    void append(std::span<const uint8_t> entry, uint64_t requestedGeneration);
+    using Entry = std::shared_ptr<const std::vector<uint8_t>>;
+    // An append that failed, holding its turn until it is tried again.
+    struct FailedAppend {
+      Entry entry;
+      uint64_t generation = 0;
+    };
+
+    void append(const Entry& entry, uint64_t requestedGeneration);
     // The error line for entries moved to a side file.
     void logKept(int32_t entries, const std::filesystem::path& file) const;
 
@@ -104,6 +118,9 @@ class TransactionManager {
     std::mutex fileMutex;
     // Counts purges; work requested before a purge does not touch the new log.
     std::atomic<uint64_t> generation = 0;
+    std::mutex failedMutex;
+    std::optional<FailedAppend> failed;
+    std::atomic<bool> appendFailing = false;
     VarnokGames::Logging::Logger log{"GameDB"};
   };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,13 @@ struct ContextFixture {
   void Advance(double seconds) {
     Settle();
     host.RunFor(seconds);
+  }
+
+  // Moves the engine clock on in half-second steps, letting the appends finish at each, as a
+  // game paced by the wall clock does.
+  void AdvancePaced(double seconds) {
+    for (double left = seconds; left > 1e-9; left -= 0.5) Advance(std::min(0.5, left));
+    Settle();
   }
 
   // A new context on the same files, after the old one stopped without saving.

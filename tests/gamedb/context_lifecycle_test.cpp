@@ -126,6 +126,7 @@ TEST(GameDBContext, AutosavesEveryTenSecondsAndReportsThroughput) {
   EXPECT_EQ(f.context->PersistedState().at("Wallet"), saved);
   EXPECT_EQ(f.context->PersistedState().at("Floors").Version(), 0u);
   f.Advance(2.5);  // the window closed 2 s after the upgrade
+  f.AdvancePaced(0.5);  // its entry is in the log: the save that waited for it follows
   EXPECT_EQ(f.context->PersistedState().at("Wallet"), f.context->Get<Wallet>().v);
   EXPECT_EQ(f.context->PersistedState().at("Floors"), f.context->Get<Floors>().v);
 }

@@ -158,5 +158,112 @@ TEST(GameDBContext, EntriesThatCannotBeReplayedAreKeptBesideTheLog) {
             1);
 }
 
+// Puts a directory where the log is, so that appends fail as on a full or read-only disk, and
+// puts the log back.
+class BlockedLog {
+ public:
+  explicit BlockedLog(const std::filesystem::path& directory)
+      : log(directory / "transaction_v6.dat"), aside(directory / "log.aside") {
+    if (std::filesystem::exists(log)) std::filesystem::rename(log, aside);
+    std::filesystem::create_directory(log);
+  }
+  void Unblock() {
+    std::filesystem::remove(log);
+    if (std::filesystem::exists(aside)) std::filesystem::rename(aside, log);
+  }
+
+ private:
+  std::filesystem::path log;
+  std::filesystem::path aside;
+};
+
+// Every entry of the log pins the version its predecessor produced, for every partition.
+void expectUnbrokenChain(ContextFixture& f) {
+  std::map<std::string, GameDBVersion> next;
+  for (const auto& entry : f.Pending()) {
+    for (const auto& [name, expected] : entry->condition.Pre()) {
+      if (next.contains(name)) EXPECT_EQ(expected, next.at(name)) << name;
+      next[name] = GameDBVersion(expected.Version() + 1, entry->condition.Post().at(name));
+    }
+  }
+}
+
+struct FailedAppendCase {
+  const char* what;
+  bool diskRecovers;
+  double credits;  // after the next start
+  int entries;
+};
+
+const FailedAppendCase failedAppendCases[] = {
+    {"the disk takes writes again", true, 7, 3},
+    {"the game stops first", false, 1, 1},
+};
+
+class FailedAppend : public ::testing::TestWithParam<FailedAppendCase> {};
+
+TEST_P(FailedAppend, IsRetriedInOrderAndNothingUnloggedReachesTheFiles) {
+  const FailedAppendCase& c = GetParam();
+  ContextFixture f;
+  f.Initialize();
+  f.Earn(1);
+  f.Settle();
+  BlockedLog blocked(f.directory.Path());
+  f.Earn(2);
+  f.Earn(4);
+  f.AdvancePaced(10.5);  // an autosave falls due while the appends fail
+  EXPECT_TRUE(f.context->IsSaveFailing());
+  EXPECT_FALSE(std::filesystem::exists(f.directory.Path() / "Wallet_v6_A.dat"))
+      << "the files never get ahead of the log";
+  EXPECT_EQ(f.log.Count("W Delaying Autosave of Partitions due to Queued Transaction Writes: 1"),
+            1);
+  EXPECT_GE(f.log.Count("E Couldn't append the transaction to the log: "), 2) << "retried";
+  EXPECT_EQ(f.context->QueuedTransactions(), 1);
+
+  if (c.diskRecovers) {
+    blocked.Unblock();
+    f.AdvancePaced(20);  // the next retry lands, then the due autosave writes
+    EXPECT_FALSE(f.context->IsSaveFailing());
+    EXPECT_EQ(f.context->PersistedState().at("Wallet"), f.context->Get<Wallet>().v);
+  } else {
+    f.context->StopContext();
+    blocked.Unblock();
+  }
+  f.Restart();
+  EXPECT_EQ(f.context->Get<Wallet>().credits, c.credits);
+  EXPECT_EQ(f.context->QueuedTransactions(), c.entries);
+  EXPECT_EQ(f.log.Count("Version Conflict"), 0);
+  f.Earn(10);
+  expectUnbrokenChain(f);
+  f.Restart();
+  EXPECT_EQ(f.context->Get<Wallet>().credits, c.credits + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Context, FailedAppend, ::testing::ValuesIn(failedAppendCases),
+                         [](const auto& info) { return testing::CaseName(info.param.what); });
+
+TEST(GameDBContext, AMergeWindowClosingAfterAnAutosaveTickSavesOnlyOnceItIsLogged) {
+  ContextFixture f;
+  f.Initialize();
+  f.Earn(1);
+  f.Advance(10.5);
+  f.Advance(8.5);  // 19 s
+  BlockedLog blocked(f.directory.Path());
+  f.Upgrade(1, 2, 1);  // open across the autosave at 20 s, closed at about 21 s
+  f.AdvancePaced(3);
+  EXPECT_FALSE(std::filesystem::exists(f.directory.Path() / "Floors_v6_A.dat"))
+      << "the upgrade is in no log entry yet";
+  EXPECT_EQ(f.context->PersistedState().at("Wallet").Version(), 1u);
+
+  blocked.Unblock();
+  f.AdvancePaced(3);
+  EXPECT_EQ(f.context->PersistedState().at("Floors"), f.context->Get<Floors>().v);
+  EXPECT_EQ(f.context->PersistedState().at("Wallet"), f.context->Get<Wallet>().v);
+  f.Restart();
+  EXPECT_EQ(f.context->Get<Floors>().levelByFloor.at(1), 2);
+  EXPECT_EQ(f.context->Get<Wallet>().credits, 0);
+  expectUnbrokenChain(f);
+}
+
 }  // namespace
 }  // namespace varnok::gamedb

@@ -118,16 +118,58 @@ TEST_F(TransactionLog, EachAppendBeginsTheNextOnTheWorkerWithoutTheMainThread) {
   EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(5));
 }
 
-TEST_F(TransactionLog, FailedAppendIsLoggedAndFreesItsTurn) {
+// A failed append is not counted, keeps its turn so that nothing is appended after it out of
+// order, and lands first, in order, once the disk takes writes again.
+TEST_F(TransactionLog, FailedAppendHoldsTheLaterOnesBackUntilItsRetryLands) {
   initialize();
   std::filesystem::create_directory(logFile());  // a log that cannot be opened for writing
-  NoteTransaction note = Note("n0", 0);
-  manager.WriteTransaction(note);
-  waitForAppends();
+  for (int i = 0; i < 3; ++i) {
+    NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
+    manager.WriteTransaction(note);
+  }
+  main.RunUntil([&] { return manager.HasFailedAppend(); });
   EXPECT_EQ(manager.TransactionCount(), 0);
+  EXPECT_TRUE(manager.HasQueuedWriteTransactions());
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 2) << "the later appends wait";
   EXPECT_THAT(lines.StartingWith("[Error] Couldn't append the transaction to the log: Cannot "
                                  "append to \""),
               ::testing::Optional(::testing::HasSubstr("transaction_v6.dat")));
+
+  // Still failing: tried again, still holding the others back.
+  ASSERT_TRUE(manager.RetryFailedAppend());
+  EXPECT_FALSE(manager.RetryFailedAppend()) << "one retry at a time";
+  const auto failures = [&] {
+    int count = 0;
+    for (const auto& line : lines.Lines()) count += line.starts_with("[Error] Couldn't append");
+    return count;
+  };
+  main.RunUntil([&] { return failures() == 2; });
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 2);
+
+  std::filesystem::remove(logFile());
+  ASSERT_TRUE(manager.RetryFailedAppend());
+  waitForAppends();
+  EXPECT_FALSE(manager.HasFailedAppend());
+  EXPECT_THAT(notesInLog(), ElementsAre("n0", "n1", "n2"));
+  EXPECT_EQ(manager.TransactionCount(), 3);
+  EXPECT_TRUE(lines.Contains("[Info] The transaction log is written again."));
+}
+
+TEST_F(TransactionLog, APurgeDropsAFailedAppendAndFreesItsTurn) {
+  initialize();
+  std::filesystem::create_directory(logFile());
+  NoteTransaction stale = Note("stale", 0);
+  manager.WriteTransaction(stale);
+  main.RunUntil([&] { return manager.HasFailedAppend(); });
+  std::filesystem::remove(logFile());
+
+  manager.PurgeTransactions();
+  EXPECT_FALSE(manager.HasFailedAppend());
+  EXPECT_FALSE(manager.RetryFailedAppend());
+  NoteTransaction fresh = Note("fresh", 0);
+  manager.WriteTransaction(fresh);
+  waitForAppends();
+  EXPECT_THAT(notesInLog(), ElementsAre("fresh"));
 }
 
 TEST_F(TransactionLog, AppendsQueuedByADroppedManagerStillLand) {
@@ -465,6 +507,36 @@ TEST_F(TransactionLog, UnregisteredTransactionInTheLogIsSetAsideNotLost) {
   EXPECT_EQ(ReadBytes(dir / "transaction_v6_damaged_1.dat"), log);
   EXPECT_THAT(lines.StartingWith("[Error] The transaction log is damaged"),
               ::testing::Optional(::testing::HasSubstr("Unknown Transaction")));
+}
+
+// A long removal pauses to let the game run; a purge in that pause replaces the log, and the
+// removal must then leave the new log alone instead of writing its copy over it.
+TEST(TransactionLogFiles, APurgeDuringAPausedRemovalWins) {
+  RecordingFileSystem files;
+  files.inner.WriteAll("/data/transaction_v6.dat", LogOfNotes(120));
+  MainThread main;
+  TransactionManager manager(files, "/data", "transaction_v6", NoteRegistry());
+  main.Run(manager.Initialize());
+  GameDBLogLines lines;
+  // Opening the log takes longer than the removal's work budget, so it pauses after its first
+  // group of entries.
+  files.openForReadingDelay = std::chrono::milliseconds(80);
+  const double frozen = main.Now();
+  engine::Future<> removal =
+      engine::Start(manager.DeleteTransactionsTill(Note("", 100).condition.Hash()));
+  while (!main.executor.IsIdle()) main.executor.DrainDue(frozen);
+  ASSERT_FALSE(removal.IsDone()) << "the removal pauses on the engine clock";
+
+  manager.PurgeTransactions();
+  main.RunUntil([&] { return removal.IsDone(); });
+  removal.Get();
+  EXPECT_EQ(files.Content("/data/transaction_v6.dat"), Bytes{});
+  EXPECT_FALSE(files.Exists("/data/transaction_v6_mod.dat"));
+  EXPECT_FALSE(files.Exists("/data/transaction_v6_mod_marker.dat"));
+  EXPECT_EQ(manager.TransactionCount(), 0);
+  EXPECT_FALSE(manager.HasQueuedWriteTransactions()) << "the turn is released";
+  EXPECT_TRUE(lines.Contains(
+      "[Warning] Stopped deleting synced transactions: the transaction log was purged meanwhile."));
 }
 
 // The log needs nothing of the disk beyond the platform's file system: on one kept in memory it

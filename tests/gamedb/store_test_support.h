@@ -2,7 +2,9 @@
 // fail one file, and a capture of the "GameDB" log lines.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,15 @@ class RecordingFileSystem final : public engine::FileSystem {
   std::vector<std::string> writes;
   // Writes to a path with this file name throw FileSystemError, as a full disk would.
   std::string failingFileName;
+  // Opening a file for reading takes this long, as on a slow device.
+  std::chrono::milliseconds openForReadingDelay{0};
   engine::FakeFileSystem inner;
 
   std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) const override {
     return inner.ReadAll(file);
   }
   std::unique_ptr<std::istream> OpenForReading(const std::filesystem::path& file) const override {
+    std::this_thread::sleep_for(openForReadingDelay);
     return inner.OpenForReading(file);
   }
   void WriteAll(const std::filesystem::path& file, std::span<const std::uint8_t> data) override {
