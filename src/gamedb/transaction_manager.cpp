@@ -48,6 +48,16 @@ TransactionManager::TransactionManager(engine::FileSystem& files, fs::path direc
           directory, baseFileName, gameDBHelper)),
       log(shared->log) {}
 
+TransactionManager::~TransactionManager() {
+  shared->abandoned = true;
+  try {
+    RetryFailedAppend();
+  } catch (const std::exception& e) {
+    shared->log.Error(std::string("Dropped a transaction the log could not take: ") + e.what());
+    shared->accessManager.ReleaseAccess();
+  }
+}
+
 engine::Task<> TransactionManager::Initialize() {
   if (initialized) co_return;
   log.Info("Initializing TransactionManager...");
@@ -129,12 +139,16 @@ void TransactionManager::Shared::append(const Entry& entry, uint64_t requestedGe
         ++transactionCount;
         if (appendFailing.exchange(false)) log.Info("The transaction log is written again.");
       } catch (const std::exception& e) {
-        log.Error(std::string("Couldn't append the transaction to the log: ") + e.what() +
-                  ". The transaction and every later one wait for the next attempt.");
-        std::lock_guard failedLock(failedMutex);
-        failed = FailedAppend{entry, requestedGeneration};
-        appendFailing = true;
-        return;  // the turn stays with the failed append
+        const std::string reason =
+            std::string("Couldn't append the transaction to the log: ") + e.what();
+        if (!abandoned) {
+          log.Error(reason + ". The transaction and every later one wait for the next attempt.");
+          std::lock_guard failedLock(failedMutex);
+          failed = FailedAppend{entry, requestedGeneration};
+          appendFailing = true;
+          return;  // the turn stays with the failed append
+        }
+        log.Error(reason + ". The database has stopped; the transaction is lost.");
       }
     }
   }

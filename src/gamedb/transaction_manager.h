@@ -36,6 +36,11 @@ class TransactionManager {
   // finishes on its own, and only the file system and the registry must outlive it.
   TransactionManager(engine::FileSystem& files, std::filesystem::path directory,
                      std::string baseFileName, const GameDBHelper& gameDBHelper);
+  // A failed append gets one last attempt; from then on a failure frees its turn, since nobody
+  // is left to try again.
+  ~TransactionManager();
+  TransactionManager(const TransactionManager&) = delete;
+  TransactionManager& operator=(const TransactionManager&) = delete;
 
   // Finishes or rolls back an interrupted rewrite, then reads and checks every entry and counts
   // them. Runs once; later calls do nothing. A log whose last bytes are the start of one entry,
@@ -121,6 +126,8 @@ class TransactionManager {
     std::mutex failedMutex;
     std::optional<FailedAppend> failed;
     std::atomic<bool> appendFailing = false;
+    // The manager is gone: a failed append is not kept for another attempt.
+    std::atomic<bool> abandoned = false;
     VarnokGames::Logging::Logger log{"GameDB"};
   };
 

@@ -227,6 +227,7 @@ TEST_P(FailedAppend, IsRetriedInOrderAndNothingUnloggedReachesTheFiles) {
     EXPECT_EQ(f.context->PersistedState().at("Wallet"), f.context->Get<Wallet>().v);
   } else {
     f.context->StopContext();
+    f.Settle();  // the last attempt, still on the blocked disk
     blocked.Unblock();
   }
   f.Restart();

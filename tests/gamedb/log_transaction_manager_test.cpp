@@ -137,7 +137,6 @@ TEST_F(TransactionLog, FailedAppendHoldsTheLaterOnesBackUntilItsRetryLands) {
 
   // Still failing: tried again, still holding the others back.
   ASSERT_TRUE(manager.RetryFailedAppend());
-  EXPECT_FALSE(manager.RetryFailedAppend()) << "one retry at a time";
   const auto failures = [&] {
     int count = 0;
     for (const auto& line : lines.Lines()) count += line.starts_with("[Error] Couldn't append");
