@@ -130,7 +130,7 @@ engine::Routine BootContext::startUp() {
   // Step 11
   services.helpshift.Initialize();
   services.helpshift.SetLanguage("en");
-  services.premiumBoosts->Reset();
+  services.premiumBoosts.Reset(services.balancing.global.premiumBoosts);
   co_await EndOfFrame{};
 
   // Step 12

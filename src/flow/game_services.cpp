@@ -39,8 +39,7 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       telemetry(std::make_unique<VarnokGames::Orbisk::StandInTelemetryService>()),
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
       menu(makeMenuLayer(*this)),
-      tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
-      premiumBoosts(std::make_unique<boosts::StandInPremiumBoosts>()) {
+      tutorials(std::make_unique<tutorial::StandInTutorialGate>()) {
   mixer.AddGroup("Music", settings::AudioManager::MusicParameter);
   mixer.AddGroup("SFX", settings::AudioManager::SfxParameter);
 }

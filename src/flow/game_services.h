@@ -13,7 +13,7 @@
 #include "engine/platform/platform.h"
 #include "flow/session_manager.h"
 #include "game/balancing/balancing_content.h"
-#include "game/boosts/premium_boosts.h"
+#include "game/boosts/premium_boost_manager.h"
 #include "game/currency/currency_manager.h"
 #include "savegame/save_game.h"
 #include "sdk/sdk_wrappers.h"
@@ -56,7 +56,6 @@ struct GameServices {
   std::unique_ptr<VarnokGames::Orbisk::IGameDBSyncService> sync;
   std::unique_ptr<ui::IMenuLayer> menu;
   std::unique_ptr<tutorial::ITutorialGate> tutorials;
-  std::unique_ptr<boosts::IPremiumBoosts> premiumBoosts;
 
   sdk::RewardedAdsManager ads;
   sdk::FacebookManager facebook;
@@ -68,6 +67,7 @@ struct GameServices {
   engine::AudioMixer mixer{audioOutput};
   // Reaches the mixer while the lifecycle holds it.
   settings::AudioManager audio;
+  boosts::PremiumBoostManager premiumBoosts;
   SessionManager session{*this};
 };
 

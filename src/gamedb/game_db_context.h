@@ -83,6 +83,11 @@ class GameDBContext {
     requireInitialized();
     return db->Get<T>();
   }
+  // The same for a partition type known at run time.
+  GameDBPartition& GetPartition(const GameDBType& type) {
+    requireInitialized();
+    return db->GetPartition(type);
+  }
 
   // Stamps, prepares, applies and logs the transaction; returns once it is applied in memory
   // (the log write completes in the background). The context keeps the object: do not change it

@@ -4,6 +4,7 @@
 
 #include "engine/async/task.h"
 #include "engine/core/logger.h"
+#include "engine/core/type_name.h"
 #include "savegame/bookkeeping_transactions.h"
 #include "savegame/inventory.h"
 #include "savegame/statistics.h"
@@ -65,6 +66,11 @@ void GameDBSaveGame::ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan pla
       std::make_shared<Transactions::SessionEndTransaction>(creditsBalance, time, playTime);
   context->ApplyTransaction(transaction);
   log.Info("Applied SessionEndTransaction playTime=" + seconds(playTime) + "s");
+}
+
+void GameDBSaveGame::ApplyTransaction(std::shared_ptr<varnok::gamedb::GameDBTransaction> transaction) {
+  context->ApplyTransaction(transaction);
+  log.Info("Applied " + varnok::engine::ShortTypeName(typeid(*transaction)));
 }
 
 }  // namespace Tamsel::SaveGame

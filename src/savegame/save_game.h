@@ -14,6 +14,7 @@
 #include "gamedb/game_db_context.h"
 #include "gamedb/game_db_transaction.h"
 #include "gamedb/game_db_type.h"
+#include "savegame/game_state.h"
 #include "util/date_time.h"
 
 namespace Tamsel::SaveGame {
@@ -40,7 +41,8 @@ struct SaveGameSchema {
   std::function<std::shared_ptr<varnok::gamedb::GameDBTransaction>(const InitGame&)> firstStart;
 };
 
-class ISaveGame {
+// The game state for the rules, together with what the boot and the sessions need.
+class ISaveGame : public IGameState {
  public:
   virtual ~ISaveGame() = default;
 
@@ -81,6 +83,11 @@ class GameDBSaveGame final : public ISaveGame {
   void ApplySessionStart(varnok::DateTime time) override;
   void ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,
                        double creditsBalance) override;
+
+  const varnok::gamedb::GameDBPartition& Partition(const varnok::gamedb::GameDBType& type) override {
+    return context->GetPartition(type);
+  }
+  void ApplyTransaction(std::shared_ptr<varnok::gamedb::GameDBTransaction> transaction) override;
 
   varnok::gamedb::GameDBContext& Context() { return *context; }
 

@@ -3,23 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/crypto.h"
+
 namespace Tamsel::SaveGame::DB {
-namespace {
-
-// Percentage perks hold fractions (0.15 for 15 %); the others hold whole levels.
-bool isPercentagePerk(CrewMemberPerkTypes type) {
-  switch (type) {
-    case CrewMemberPerkTypes::Income:
-    case CrewMemberPerkTypes::OfflineIncome:
-    case CrewMemberPerkTypes::Duration:
-    case CrewMemberPerkTypes::ExtraLootChance:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 void TowersBoostsEntry::Reduce(varnok::TimeSpan span) {
   const varnok::DateTime reduced = start + span;
@@ -93,6 +79,12 @@ bool TowersTowerFloor::HasAssignedCrewMember(int32_t shipId) const {
   return !GetAssignedCrewMembers(shipId).empty();
 }
 
+TowersTowerCrewMember::TowersTowerCrewMember(std::string name, std::string characterId,
+                                             int32_t tier, double purchaseCost,
+                                             const PerkValues& perks)
+    : TowersTowerCrewMember(varnok::engine::NewGuidText(), std::move(name), std::move(characterId),
+                            tier, purchaseCost, perks) {}
+
 TowersTowerCrewMember::TowersTowerCrewMember(std::string id, std::string name,
                                              std::string characterId, int32_t tier,
                                              double purchaseCost, const PerkValues& perks)
@@ -120,7 +112,7 @@ float TowersTowerCrewMember::GetPerkSortValue() const {
   float sum = 0;
   for (const auto& perk : perks) {
     const float size = std::fabs(perk.Value());
-    sum += isPercentagePerk(perk.Type()) ? size : size * 0.1F;
+    sum += varnok::crewmember::CrewMemberPerkTypesExtension::isPercentage(perk.Type()) ? size : size * 0.1F;
   }
   return sum;
 }

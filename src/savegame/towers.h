@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamedb/game_db_partition.h"
+#include "savegame/crew_member_perk_types.h"
 #include "serialization/ordered_map.h"
 #include "serialization/record.h"
 #include "util/date_time.h"
@@ -33,20 +34,6 @@ enum class GlobalBoostTypes : int32_t {
 };
 
 }  // namespace varnok::boosts
-
-namespace varnok::crewmember {
-
-// The stored perk kinds; the numbers are what the save game holds.
-enum class CrewMemberPerkTypes : int32_t {
-  None = 0,
-  Income = 1,
-  OfflineIncome = 2,
-  Duration = 3,
-  ExtraLootChance = 4,
-  BonusLevel = 5,
-};
-
-}  // namespace varnok::crewmember
 
 namespace Tamsel::SaveGame::DB {
 
@@ -171,6 +158,9 @@ class TowersTowerCrewMember : public varnok::serialization::Record {
   using PerkValues = std::vector<std::pair<CrewMemberPerkTypes, float>>;
 
   TowersTowerCrewMember() = default;
+  // A new member under a new random GUID (its 36-character lower-case text).
+  TowersTowerCrewMember(std::string name, std::string characterId, int32_t tier,
+                        double purchaseCost, const PerkValues& perks);
   TowersTowerCrewMember(std::string id, std::string name, std::string characterId, int32_t tier,
                         double purchaseCost, const PerkValues& perks);
 

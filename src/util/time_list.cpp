@@ -32,6 +32,7 @@ template <class Change>
 void TimeList::change(TimeSpan from, TimeSpan till, Change apply) {
   from = notNegative(from);
   till = notNegative(till);
+  if (till <= from) return;
   SplitAt(from);
   SplitAt(till);
   TimeSpan start;

@@ -27,8 +27,8 @@ class TimeList {
   // are treated as 0 (the list never reaches before its reference moment).
   void SplitAt(TimeSpan offset);
   // Adds `value` to, or multiplies it into, the segments from `from` to `till` after splitting
-  // at both ends. Negative offsets count as 0; a range with `till` not after `from` changes no
-  // value (but still splits).
+  // at both ends. Negative offsets count as 0; a range that is empty once clipped (`till` not
+  // after `from`) changes nothing, not even a boundary.
   void Add(TimeSpan from, TimeSpan till, float value);
   void Multiply(TimeSpan from, TimeSpan till, float value);
   // Multiplies this list over every segment of `other` whose value is above 0; stretches of

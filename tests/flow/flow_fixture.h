@@ -13,6 +13,7 @@
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
 #include "gamedb/hashed_file_util.h"
+#include "memory_game_state.h"
 #include "support/log_capture.h"
 
 namespace varnok::game::testing {
@@ -52,6 +53,14 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
     lastBalance = balance;
     applied("SessionEnd");
   }
+  // The game's other transactions apply to partitions held in memory.
+  const gamedb::GameDBPartition& Partition(const gamedb::GameDBType& type) override {
+    return state.Partition(type);
+  }
+  void ApplyTransaction(std::shared_ptr<gamedb::GameDBTransaction> transaction) override {
+    state.ApplyTransaction(transaction);
+    applied(transaction->GetRecordType().FullName());
+  }
 
   bool initialized = false;
   // The next this many Initialize calls fail.
@@ -63,6 +72,7 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   Tamsel::SaveGame::InitGame initGame;
   TimeSpan lastPlayTime;
   double lastBalance = 0;
+  MemoryGameState state;
 
  private:
   void applied(const std::string& name) {

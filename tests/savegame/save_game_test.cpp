@@ -86,8 +86,9 @@ TEST(GameDBSaveGame, TheGamesCatalogueRegistersEveryNameOnce) {
   helper.RegisterAssembly(varnok::game::GameDBTypes());
   EXPECT_EQ(helper.GetPartitionNames(),
             (std::vector<std::string>{"Towers", "Inventory", "Statistics"}));
-  // The seventeen bookkeeping transactions and the ten of the towers, InitGame among them once.
-  EXPECT_EQ(helper.GetTransactionNames().size(), 27u);
+  // The seventeen bookkeeping transactions, the ten of the towers (InitGame among them once),
+  // the eight of the boosts and the three of the crew.
+  EXPECT_EQ(helper.GetTransactionNames().size(), 38u);
   EXPECT_NE(helper.GetTransactionType("InitGame"), nullptr);
   EXPECT_EQ(varnok::game::GameSaveGameSchema().firstStart({})->GetRecordType().FullName(),
             helper.GetTransactionType("InitGame")->TypeName());

@@ -60,6 +60,26 @@ TEST(TimeList, NegativeOffsetsCountAsZero) {
   EXPECT_EQ(EntriesOf(list), (std::vector<TimeListEntry>{{Hours(1), 2}}));
 }
 
+TEST(TimeList, EmptyRangesLeaveTheListAsItIs) {
+  struct Case {
+    const char* name;
+    double from, till;
+  };
+  const Case cases[] = {
+      {"from equals till past the end", 5, 5},
+      {"till before from", 2.5, 0.5},
+      {"inside a segment, zero long", 0.5, 0.5},
+      {"wholly before the reference moment", -3, -1},
+  };
+  for (const Case& c : cases) {
+    TimeList list;
+    list.Add(TimeSpan{}, Hours(1), 3);
+    list.Add(Hours(c.from), Hours(c.till), 7);
+    list.Multiply(Hours(c.from), Hours(c.till), 2);
+    EXPECT_EQ(EntriesOf(list), (std::vector<TimeListEntry>{{Hours(1), 3}})) << c.name;
+  }
+}
+
 TEST(TimeList, MultiplyRangeTouchesOnlyThatRange) {
   TimeList list;
   list.Add(TimeSpan{}, Hours(3), 1);

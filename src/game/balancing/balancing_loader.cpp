@@ -178,9 +178,17 @@ void ReadFields(RecordReader& r, GlobalPremiumAdsBalancing& out) {
   Field(r, "chestRewardCost", out.chestRewardCost);
 }
 
+void ReadFields(RecordReader& r, boosts::PremiumBoostAmounts& out) {
+  Field(r, "offlineIncome", out.offlineIncome);
+  Field(r, "onlineIncome", out.onlineIncome);
+  Field(r, "shipSpeed", out.shipSpeed);
+  Field(r, "noAds", out.noAds);
+}
+
 void ReadFields(RecordReader& r, GlobalBalancing& out) {
   Field(r, "offlineEarnings", out.offlineEarnings);
   Field(r, "premiumAds", out.premiumAds);
+  OptionalField(r, "premiumBoosts", out.premiumBoosts);
 }
 
 void ReadFields(RecordReader& r, RewardEntry& out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/balancing/vk_time_span.h"
+#include "game/boosts/premium_boost_manager.h"
 #include "statemachine/condition_list.h"
 #include "util/time_list.h"
 
@@ -39,6 +40,8 @@ struct GlobalBalancing {
   std::string name;  // the record's name in the content
   GlobalOfflineEarningsBalancing offlineEarnings;
   GlobalPremiumAdsBalancing premiumAds;
+  // The amounts of the permanent premium boosts; all 0 when the content leaves them out.
+  boosts::PremiumBoostAmounts premiumBoosts;
 };
 
 }  // namespace varnok::balancing

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "game/boosts/boost_transactions.h"
+#include "game/crew/crew_transactions.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "savegame/save_game_types.h"
 
@@ -9,8 +11,11 @@ namespace varnok::game {
 
 std::vector<const gamedb::GameDBType*> GameDBTypes() {
   auto types = Tamsel::SaveGame::SaveGameTypes();
-  const auto tower = Tamsel::SaveGame::Transactions::TowerTransactionTypes();
-  types.insert(types.end(), tower.begin(), tower.end());
+  namespace tx = Tamsel::SaveGame::Transactions;
+  for (const auto& feature :
+       {tx::TowerTransactionTypes(), tx::BoostTransactionTypes(), tx::CrewTransactionTypes()}) {
+    types.insert(types.end(), feature.begin(), feature.end());
+  }
   return types;
 }
 
