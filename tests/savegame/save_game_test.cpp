@@ -87,8 +87,8 @@ TEST(GameDBSaveGame, TheGamesCatalogueRegistersEveryNameOnce) {
   EXPECT_EQ(helper.GetPartitionNames(),
             (std::vector<std::string>{"Towers", "Inventory", "Statistics"}));
   // The seventeen bookkeeping transactions, the ten of the towers (InitGame among them once),
-  // the eight of the boosts and the three of the crew.
-  EXPECT_EQ(helper.GetTransactionNames().size(), 38u);
+  // the eight of the boosts, the three of the crew and the two of VIP.
+  EXPECT_EQ(helper.GetTransactionNames().size(), 40u);
   EXPECT_NE(helper.GetTransactionType("InitGame"), nullptr);
   EXPECT_EQ(varnok::game::GameSaveGameSchema().firstStart({})->GetRecordType().FullName(),
             helper.GetTransactionType("InitGame")->TypeName());

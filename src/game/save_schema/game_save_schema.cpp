@@ -5,6 +5,7 @@
 #include "game/boosts/boost_transactions.h"
 #include "game/crew/crew_transactions.h"
 #include "game/tower/transactions/tower_transactions.h"
+#include "game/vip/vip_transactions.h"
 #include "savegame/save_game_types.h"
 
 namespace varnok::game {
@@ -13,7 +14,8 @@ std::vector<const gamedb::GameDBType*> GameDBTypes() {
   auto types = Tamsel::SaveGame::SaveGameTypes();
   namespace tx = Tamsel::SaveGame::Transactions;
   for (const auto& feature :
-       {tx::TowerTransactionTypes(), tx::BoostTransactionTypes(), tx::CrewTransactionTypes()}) {
+       {tx::TowerTransactionTypes(), tx::BoostTransactionTypes(), tx::CrewTransactionTypes(),
+        tx::VipTransactionTypes()}) {
     types.insert(types.end(), feature.begin(), feature.end());
   }
   return types;
