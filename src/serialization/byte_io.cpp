@@ -1,5 +1,7 @@
 #include "serialization/byte_io.h"
 
+#include <algorithm>
+
 #include "serialization/serialization_exception.h"
 
 namespace varnok::serialization {
@@ -12,12 +14,31 @@ NestingGuard::NestingGuard(int& depth, size_t position) : depth(depth) {
   ++depth;
 }
 
-void ByteReader::CheckCount(size_t count, size_t minBytesEach) const {
-  if (count > Remaining() / minBytesEach) {
-    throw SerializationException("Count " + std::to_string(count) + " at byte " +
-                                 std::to_string(position) + " exceeds the " +
-                                 std::to_string(Remaining()) + " bytes left");
-  }
+ByteWriter::ByteWriter(size_t expectedSize) {
+  buffer.resize(std::max<size_t>(expectedSize, 1));
+  cursor = buffer.data();
+  limit = cursor + buffer.size();
+}
+
+void ByteWriter::grow(size_t length) {
+  const size_t used = Size();
+  buffer.resize(std::max(buffer.size() * 2, used + length));
+  cursor = buffer.data() + used;
+  limit = buffer.data() + buffer.size();
+}
+
+std::vector<uint8_t> ByteWriter::TakeBytes() {
+  buffer.resize(Size());
+  std::vector<uint8_t> bytes = std::move(buffer);
+  buffer.clear();
+  cursor = limit = buffer.data();
+  return bytes;
+}
+
+void ByteReader::throwCountExceeds(size_t count) const {
+  throw SerializationException("Count " + std::to_string(count) + " at byte " +
+                               std::to_string(position) + " exceeds the " +
+                               std::to_string(Remaining()) + " bytes left");
 }
 
 void ByteReader::ThrowEndOfInput(size_t length) const {

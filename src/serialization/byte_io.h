@@ -1,10 +1,11 @@
-// Little-endian byte buffers for the token format: a growable writer and a bounds-checked reader.
+// Little-endian byte buffers for the token format: a presized writer and a bounds-checked reader.
 // Both are made per call, so overlapping calls from several threads share no scratch state.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,8 +16,8 @@
 
 namespace varnok::serialization {
 
-// Deepest nesting of values that reading and writing accept. Real records nest a handful of
-// levels; the limit keeps forged input (and cyclic records) from exhausting the stack.
+// Deepest nesting of records and containers that reading and writing accept. Real records nest a
+// handful of levels; the limit keeps forged input (and cyclic records) from exhausting the stack.
 inline constexpr int MaxNestingDepth = 256;
 
 // Counts one level of nesting for as long as it lives; throws beyond MaxNestingDepth.
@@ -46,40 +47,95 @@ concept FixedWidth = (std::is_integral_v<T> ||
 
 }  // namespace detail
 
+// `value` stored as its little-endian bytes at `out`, which has room for them.
+template <detail::FixedWidth T>
+void StoreLittleEndian(uint8_t* out, T value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &value, sizeof(T));
+  } else {
+    const auto bits = std::bit_cast<detail::UnsignedOfSize<T>>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+}
+
 // `value` appended as its little-endian bytes.
 template <detail::FixedWidth T>
 void AppendLittleEndian(std::vector<uint8_t>& out, T value) {
-  const auto bits = std::bit_cast<detail::UnsignedOfSize<T>>(value);
-  for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  const size_t at = out.size();
+  out.resize(at + sizeof(T));
+  StoreLittleEndian(out.data() + at, value);
 }
 
 // The value whose little-endian bytes start at `bytes`; the caller has checked they are there.
 template <detail::FixedWidth T>
 T LittleEndianAt(const uint8_t* bytes) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{bytes[i]} << (8 * i);
-  return std::bit_cast<T>(static_cast<detail::UnsignedOfSize<T>>(bits));
+  if constexpr (std::endian::native == std::endian::little) {
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+  } else {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{bytes[i]} << (8 * i);
+    return std::bit_cast<T>(static_cast<detail::UnsignedOfSize<T>>(bits));
+  }
 }
 
+// Writes through a cursor into a buffer made large enough up front: the caller passes the size it
+// expects (the size of the last write of the same kind, say), and the buffer only grows, by
+// doubling, when a write turns out larger.
 class ByteWriter {
  public:
-  void WriteToken(SerializationTokens token) { buffer.push_back(static_cast<uint8_t>(token)); }
-  void WriteByte(uint8_t value) { buffer.push_back(value); }
+  // Room for a typical small record when nothing better is known.
+  static constexpr size_t FirstEstimate = 512;
+
+  explicit ByteWriter(size_t expectedSize = FirstEstimate);
+  ByteWriter(const ByteWriter&) = delete;
+  ByteWriter& operator=(const ByteWriter&) = delete;
+
+  void WriteToken(SerializationTokens token) { WriteByte(static_cast<uint8_t>(token)); }
+  void WriteByte(uint8_t value) {
+    makeRoom(1);
+    *cursor++ = value;
+  }
 
   template <detail::FixedWidth T>
   void WriteLittleEndian(T value) {
-    AppendLittleEndian(buffer, value);
+    makeRoom(sizeof(T));
+    StoreLittleEndian(cursor, value);
+    cursor += sizeof(T);
   }
 
-  void WriteText(std::string_view text) { buffer.insert(buffer.end(), text.begin(), text.end()); }
+  // A token and its fixed-width payload.
+  template <detail::FixedWidth T>
+  void WriteTagged(SerializationTokens token, T value) {
+    makeRoom(1 + sizeof(T));
+    *cursor = static_cast<uint8_t>(token);
+    StoreLittleEndian(cursor + 1, value);
+    cursor += 1 + sizeof(T);
+  }
 
-  NestingGuard Nest() { return NestingGuard(depth, buffer.size()); }
+  void WriteText(std::string_view text) {
+    makeRoom(text.size());
+    if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
+    cursor += text.size();
+  }
 
-  const std::vector<uint8_t>& Bytes() const { return buffer; }
-  std::vector<uint8_t> TakeBytes() { return std::move(buffer); }
+  // One level of records or containers.
+  NestingGuard Nest() { return NestingGuard(depth, Size()); }
+
+  size_t Size() const { return static_cast<size_t>(cursor - buffer.data()); }
+  // The bytes written; the writer is empty afterwards.
+  std::vector<uint8_t> TakeBytes();
 
  private:
+  void makeRoom(size_t length) {
+    if (static_cast<size_t>(limit - cursor) < length) grow(length);
+  }
+  void grow(size_t length);
+
   std::vector<uint8_t> buffer;
+  uint8_t* cursor = nullptr;
+  uint8_t* limit = nullptr;
   int depth = 0;
 };
 
@@ -125,7 +181,9 @@ class ByteReader {
 
   // Refuses a count before anything is allocated for it: every counted item occupies at least
   // `minBytesEach` bytes of the input, so a larger count can only be forged.
-  void CheckCount(size_t count, size_t minBytesEach) const;
+  void CheckCount(size_t count, size_t minBytesEach) const {
+    if (count > Remaining() / minBytesEach) throwCountExceeds(count);
+  }
 
   NestingGuard Nest() { return NestingGuard(depth, position); }
 
@@ -136,6 +194,7 @@ class ByteReader {
   [[noreturn]] void ThrowEndOfInput(size_t length) const;
 
  private:
+  [[noreturn]] void throwCountExceeds(size_t count) const;
   void require(size_t length) const {
     if (length > Remaining()) ThrowEndOfInput(length);
   }

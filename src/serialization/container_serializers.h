@@ -1,5 +1,6 @@
 // Arrays, lists, dictionaries and hash sets: a count in the size-prefix rule, then each element
-// (for dictionaries each key, then its value) as a complete value of the declared type.
+// (for dictionaries each key, then its value) as a complete value of the declared type. Each
+// container is one level of nesting.
 #pragma once
 
 #include <string>
@@ -12,14 +13,25 @@ namespace varnok::serialization {
 
 namespace detail {
 
+[[noreturn]] void ThrowNotContainer(int token, std::string_view deserializer);
+
 // Reads the count of a container token of `family`; another family's token is refused. A declared
 // std::optional takes null before it gets here; for a container held by value, which a peer may
 // still have written as null, the null form counts as empty.
-size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
-                         std::string_view deserializer, size_t minBytesEach);
+inline size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
+                                std::string_view deserializer, size_t minBytesEach) {
+  if (!IsSizedForm(token, family)) {
+    if (token == NullFormOf(family)) return 0;
+    ThrowNotContainer(token, deserializer);
+  }
+  const size_t count = ReadSize(in, token, family, deserializer);
+  in.CheckCount(count, minBytesEach);
+  return count;
+}
 
 template <class Container>
 void writeElements(ByteWriter& out, SerializationTokens family, const Container& elements) {
+  const auto nest = out.Nest();
   WriteSize(out, family, elements.size());
   for (const typename Container::value_type& element : elements) {
     GenericSerializer::Serialize(out, element);
@@ -29,6 +41,7 @@ void writeElements(ByteWriter& out, SerializationTokens family, const Container&
 template <class Sequence>
 Sequence readSequence(ByteReader& in, int token, SerializationTokens family,
                       std::string_view deserializer) {
+  const auto nest = in.Nest();
   // Every element is at least its token byte.
   const size_t count = ReadContainerSize(in, token, family, deserializer, 1);
   Sequence elements;
@@ -69,6 +82,7 @@ struct ListSerializer {
 template <class Map>
 struct DictionarySerializer {
   static void Serialize(ByteWriter& out, const Map& map) {
+    const auto nest = out.Nest();
     detail::WriteSize(out, SerializationTokens::Dictionary_32, map.size());
     for (const auto& [key, value] : map) {
       GenericSerializer::Serialize(out, key);
@@ -77,14 +91,22 @@ struct DictionarySerializer {
   }
 
   static Map Deserialize(ByteReader& in, int token) {
+    const auto nest = in.Nest();
     // Every entry is at least a key token and a value token.
     const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::Dictionary_32,
                                                    "DictionaryDeserializer", 2);
     Map map;
+    map.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       auto key = GenericSerializer::Deserialize<typename Map::key_type>(in, in.ReadToken());
-      auto value = GenericSerializer::Deserialize<typename Map::mapped_type>(in, in.ReadToken());
-      if (!map.try_emplace(key, std::move(value)).second) detail::ThrowDuplicateKey(in);
+      const int valueToken = in.ReadToken();
+      const auto [entry, added] = map.try_emplace(std::move(key));
+      if (!added) {
+        // The value is read all the same, so that a broken one is reported first.
+        GenericSerializer::Deserialize<typename Map::mapped_type>(in, valueToken);
+        detail::ThrowDuplicateKey(in);
+      }
+      GenericSerializer::DeserializeInto(in, valueToken, entry->second);
     }
     return map;
   }
@@ -98,9 +120,11 @@ struct HashSetSerializer {
 
   // A repeated element is added once, as a set does.
   static Set Deserialize(ByteReader& in, int token) {
+    const auto nest = in.Nest();
     const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::HashSet_32,
                                                    "HashSetDeserializer", 1);
     Set set;
+    set.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       set.insert(GenericSerializer::Deserialize<typename Set::value_type>(in, in.ReadToken()));
     }

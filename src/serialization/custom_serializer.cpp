@@ -12,6 +12,7 @@ using Token = SerializationTokens;
 constexpr size_t maxFieldNameLength = 255;
 
 void WriteRecord(ByteWriter& out, const Record& record) {
+  const auto nest = out.Nest();
   const auto members = record.GetRecordType().GetSerializableMembers();
   WriteSize(out, Token::CustomClass_32, members.size());
   for (const auto& member : members) {
@@ -27,13 +28,14 @@ void WriteRecord(ByteWriter& out, const Record& record) {
 
 void ReadRecordFields(ByteReader& in, int token, const RecordType& type, Record& record) {
   if (!IsSizedForm(token, Token::CustomClass_32)) ThrowNoDeserializer("CustomDeserializer", token);
+  const auto nest = in.Nest();
   const size_t count = ReadSize(in, token, Token::CustomClass_32, "CustomDeserializer");
   // Every field is at least its name's length byte and its value's token.
   in.CheckCount(count, 2);
   for (size_t i = 0; i < count; ++i) {
     const std::string_view name = in.ReadTextView(in.ReadByte());
     const int valueToken = in.ReadToken();
-    if (const SerializeableTypeInfo* member = type.FindMember(name)) {
+    if (const SerializeableTypeInfo* member = type.FindMember(name, i)) {
       member->read(in, valueToken, record);
     } else {
       GenericSerializer::Skip(in, valueToken);

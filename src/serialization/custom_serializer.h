@@ -35,9 +35,15 @@ struct CustomSerializer {
   // A record held by value that a peer wrote as null reads as a fresh default record.
   static R Deserialize(ByteReader& in, int token) {
     R record;
-    if (token == TokenValue(SerializationTokens::CustomClass_null)) return record;
-    detail::ReadRecordFields(in, token, R::StaticRecordType(), record);
+    DeserializeInto(in, token, record);
     return record;
+  }
+
+  // Reads the record's fields into `record`, a fresh instance (a field the bytes lack keeps its
+  // value, and null leaves all of them so).
+  static void DeserializeInto(ByteReader& in, int token, R& record) {
+    if (token == TokenValue(SerializationTokens::CustomClass_null)) return;
+    detail::ReadRecordFields(in, token, R::StaticRecordType(), record);
   }
 
   // Null for the null token; otherwise an instance of R itself, whatever class wrote the bytes.

@@ -68,9 +68,7 @@ class DumpReader {
   explicit DumpReader(std::span<const uint8_t> bytes) : in(bytes) {}
 
   void Root(VKSerializedData& node) {
-    const int token = detail::ReadRootToken(in);
-    const auto nest = in.Nest();
-    record(token, node);
+    record(detail::ReadRootToken(in), node);
   }
 
   const std::string& Log() const { return log; }
@@ -95,7 +93,6 @@ class DumpReader {
       line("No GenericDeserializer for token " + TokenName(token) + " available.");
       in.ThrowEndOfInput(1);
     }
-    const auto nest = in.Nest();
     if (token >= TokenValue(Token::Enum_32) && token <= TokenValue(Token::Enum_8)) {
       node.dataType = MetaDataType::Enum;
       node.value = int64_t{detail::ReadEnumValue(in, token)};
@@ -144,6 +141,7 @@ class DumpReader {
 
   void sequence(int token, Token family, std::string_view deserializer, std::string_view label,
                 MetaDataType type, VKSerializedData& node) {
+    const auto nest = in.Nest();
     const size_t count = detail::ReadSize(in, token, family, deserializer);
     line(TokenName(token) + " Length: " + std::to_string(count));
     node.dataType = type;
@@ -156,6 +154,7 @@ class DumpReader {
   }
 
   void dictionary(int token, VKSerializedData& node) {
+    const auto nest = in.Nest();
     const size_t count =
         detail::ReadSize(in, token, Token::Dictionary_32, "DictionaryDeserializer");
     line(TokenName(token) + " Length: " + std::to_string(count));
@@ -171,6 +170,7 @@ class DumpReader {
   }
 
   void record(int token, VKSerializedData& node) {
+    const auto nest = in.Nest();
     line(TokenName(token));
     node.dataType = MetaDataType::GenericObject;
     deeper([&] {

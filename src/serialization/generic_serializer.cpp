@@ -8,14 +8,31 @@ namespace varnok::serialization {
 
 using Token = SerializationTokens;
 
+namespace {
+
+bool isRecordOrContainer(int token) {
+  return detail::IsSizedForm(token, Token::Array_32) || detail::IsSizedForm(token, Token::List_32) ||
+         detail::IsSizedForm(token, Token::HashSet_32) ||
+         detail::IsSizedForm(token, Token::Dictionary_32) ||
+         detail::IsSizedForm(token, Token::CustomClass_32);
+}
+
+}  // namespace
+
 void GenericSerializer::Skip(ByteReader& in, int token) {
   if (token == EndOfInput) in.ThrowEndOfInput(1);
-  const auto nest = in.Nest();
   if (detail::IsPrimitiveToken(token)) {
     detail::SkipPrimitive(in, token);
-  } else if (token >= TokenValue(Token::Enum_32) && token <= TokenValue(Token::Enum_8)) {
+    return;
+  }
+  if (token >= TokenValue(Token::Enum_32) && token <= TokenValue(Token::Enum_8)) {
     detail::ReadEnumValue(in, token);
-  } else if (detail::IsSizedForm(token, Token::Array_32)) {
+    return;
+  }
+  // The null forms carry nothing; a token of no kind is passed over.
+  if (!isRecordOrContainer(token)) return;
+  const auto nest = in.Nest();
+  if (detail::IsSizedForm(token, Token::Array_32)) {
     const size_t count = detail::ReadSize(in, token, Token::Array_32, "ArrayDeserializer");
     for (size_t i = 0; i < count; ++i) Skip(in, in.ReadToken());
   } else if (detail::IsSizedForm(token, Token::List_32)) {
@@ -38,7 +55,6 @@ void GenericSerializer::Skip(ByteReader& in, int token) {
       Skip(in, in.ReadToken());
     }
   }
-  // The null forms carry nothing; a token of no kind is passed over.
 }
 
 }  // namespace varnok::serialization

@@ -158,6 +158,10 @@ class GenericSerializer {
   template <class T>
   static T Deserialize(ByteReader& in, int token);
 
+  // As Deserialize, into `out`, a freshly made value: a record by value is read in place.
+  template <class T>
+  static void DeserializeInto(ByteReader& in, int token, T& out);
+
   // Consumes the value that starts with `token` (already consumed), whatever it holds. A token
   // of no kind is passed over and nothing after it is consumed.
   static void Skip(ByteReader& in, int token);
@@ -172,7 +176,6 @@ class GenericSerializer {
 template <class T>
 void GenericSerializer::Serialize(ByteWriter& out, const T& value) {
   static_assert(CanSerialize<T>, "No Serializer found for Type");
-  const auto nest = out.Nest();
   if constexpr (detail::Nullable<T>) {
     if (value) {
       serializeKind(out, *value);
@@ -188,13 +191,23 @@ template <class T>
 T GenericSerializer::Deserialize(ByteReader& in, int token) {
   static_assert(CanSerialize<T>, "No Serializer found for Type");
   if (!IsKnownToken(token)) detail::ThrowNoDeserializer("GenericDeserializer", token);
-  const auto nest = in.Nest();
   if constexpr (detail::Nullable<T>) {
     using Value = typename T::value_type;
     if (token == TokenValue(detail::NullTokenOf<Value>())) return std::nullopt;
     return T(deserializeKind<Value>(in, token));
   } else {
     return deserializeKind<T>(in, token);
+  }
+}
+
+template <class T>
+void GenericSerializer::DeserializeInto(ByteReader& in, int token, T& out) {
+  if constexpr (detail::RecordKind<T>) {
+    static_assert(CanSerialize<T>, "No Serializer found for Type");
+    if (!IsKnownToken(token)) detail::ThrowNoDeserializer("GenericDeserializer", token);
+    CustomSerializer<T>::DeserializeInto(in, token, out);
+  } else {
+    out = Deserialize<T>(in, token);
   }
 }
 

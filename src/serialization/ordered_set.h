@@ -4,17 +4,20 @@
 
 #include <functional>
 #include <initializer_list>
-#include <list>
-#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "serialization/ordered_index.h"
 
 namespace varnok::serialization {
 
 // Named like the standard containers. New elements go to the end; erasing keeps the order of the
-// rest. Elements are immutable in place, as in std::unordered_set.
+// rest. Elements are immutable in place, as in std::unordered_set. They stand in one vector, with
+// a hash index of positions past a handful of them (see OrderedMap): adding or erasing may move
+// the others.
 template <class T, class Hash = std::hash<T>, class KeyEqual = std::equal_to<T>>
 class OrderedSet {
-  using Elements = std::list<T>;
+  using Elements = std::vector<T>;
 
  public:
   using value_type = T;
@@ -26,50 +29,44 @@ class OrderedSet {
   OrderedSet(std::initializer_list<T> init) {
     for (const auto& element : init) insert(element);
   }
-  OrderedSet(const OrderedSet& other) : elements(other.elements) { reindex(); }
-  OrderedSet& operator=(const OrderedSet& other) {
-    if (this != &other) *this = OrderedSet(other);
-    return *this;
-  }
-  // Moving a std::list keeps its iterators valid, so the index moves along unchanged.
-  OrderedSet(OrderedSet&&) noexcept = default;
-  OrderedSet& operator=(OrderedSet&&) noexcept = default;
 
   const_iterator begin() const { return elements.begin(); }
   const_iterator end() const { return elements.end(); }
 
   size_type size() const { return elements.size(); }
   bool empty() const { return elements.empty(); }
-
-  const_iterator find(const T& value) const {
-    const auto found = index.find(value);
-    return found == index.end() ? elements.end() : const_iterator(found->second);
+  void reserve(size_type count) {
+    elements.reserve(count);
+    index.Reserve(elements, count, keyOf);
   }
-  bool contains(const T& value) const { return index.contains(value); }
+
+  const_iterator find(const T& value) const { return elements.begin() + position(value); }
+  bool contains(const T& value) const { return position(value) != elements.size(); }
 
   // Adds the element at the end unless present; the bool says whether it was added.
   std::pair<const_iterator, bool> insert(T value) {
-    if (const auto found = index.find(value); found != index.end()) return {found->second, false};
+    if (const size_t found = position(value); found != elements.size()) {
+      return {elements.begin() + found, false};
+    }
     elements.push_back(std::move(value));
-    const auto added = std::prev(elements.end());
-    index.emplace(*added, added);
-    return {added, true};
+    index.Added(elements, elements.size() - 1, keyOf);
+    return {std::prev(elements.end()), true};
   }
 
   size_type erase(const T& value) {
-    const auto found = index.find(value);
-    if (found == index.end()) return 0;
-    elements.erase(found->second);
-    index.erase(found);
+    const size_t found = position(value);
+    if (found == elements.size()) return 0;
+    erase(elements.begin() + found);
     return 1;
   }
-  const_iterator erase(const_iterator position) {
-    index.erase(*position);
-    return elements.erase(position);
+  const_iterator erase(const_iterator at) {
+    const auto next = elements.erase(at);
+    index.Rebuild(elements, keyOf);
+    return next;
   }
   void clear() {
-    index.clear();
     elements.clear();
+    index.Rebuild(elements, keyOf);
   }
 
   // Equal when the same elements stand in the same order: the order is part of the bytes.
@@ -78,13 +75,12 @@ class OrderedSet {
   }
 
  private:
-  void reindex() {
-    index.clear();
-    for (auto it = elements.begin(); it != elements.end(); ++it) index.emplace(*it, it);
-  }
+  static const T& keyOf(const T& element) { return element; }
+
+  size_t position(const T& value) const { return index.Find(elements, value, keyOf); }
 
   Elements elements;
-  std::unordered_map<T, typename Elements::iterator, Hash, KeyEqual> index;
+  detail::OrderedIndex<T, Hash, KeyEqual> index;
 };
 
 }  // namespace varnok::serialization

@@ -12,13 +12,16 @@
 #include <variant>
 
 #include "serialization/generic_serializer.h"
+#include "serialization/size_prefix.h"
 
 namespace varnok::serialization {
 
 namespace detail {
 
-// What a primitive token carries before it meets its declared type: signed families as int64,
-// unsigned families as uint64, a null string as nullptr.
+using Token = SerializationTokens;
+
+// What a primitive token carries, for readers without a declared type (the diagnostic dump):
+// signed families as int64, unsigned families as uint64, a null string as nullptr.
 using PrimitiveValue = std::variant<bool, int64_t, uint64_t, float, double, DateTime, TimeSpan,
                                     std::string, std::nullptr_t>;
 
@@ -28,21 +31,105 @@ PrimitiveValue ReadPrimitive(ByteReader& in, int token);
 // Consumes the payload of a primitive token without keeping it.
 void SkipPrimitive(ByteReader& in, int token);
 
-void WritePrimitive(ByteWriter& out, bool value);
-void WritePrimitive(ByteWriter& out, uint8_t value);
-void WritePrimitive(ByteWriter& out, int8_t value);
-void WritePrimitive(ByteWriter& out, uint16_t value);
-void WritePrimitive(ByteWriter& out, int16_t value);
-void WritePrimitive(ByteWriter& out, uint32_t value);
-void WritePrimitive(ByteWriter& out, int32_t value);
-void WritePrimitive(ByteWriter& out, uint64_t value);
-void WritePrimitive(ByteWriter& out, int64_t value);
-void WritePrimitive(ByteWriter& out, float value);
-// In the binary32 range: token Double_4 with the value rounded to binary32; else Double.
-void WritePrimitive(ByteWriter& out, double value);
-void WritePrimitive(ByteWriter& out, DateTime value);
-void WritePrimitive(ByteWriter& out, TimeSpan value);
-void WritePrimitive(ByteWriter& out, std::string_view value);
+// Each in the narrowest token that holds the value. A double in the binary32 range takes token
+// Double_4 with the value rounded to binary32, any other double token Double.
+inline void WritePrimitive(ByteWriter& out, bool value) {
+  out.WriteToken(value ? Token::Bool_true : Token::Bool_false);
+}
+
+inline void WritePrimitive(ByteWriter& out, uint8_t value) {
+  out.WriteTagged(Token::Byte, value);
+}
+
+inline void WritePrimitive(ByteWriter& out, int8_t value) {
+  out.WriteTagged(Token::SByte, value);
+}
+
+inline void WritePrimitive(ByteWriter& out, uint16_t value) {
+  if (value <= UINT8_MAX) {
+    out.WriteTagged(Token::UInt16_8, static_cast<uint8_t>(value));
+  } else {
+    out.WriteTagged(Token::UInt16, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, int16_t value) {
+  if (value >= INT8_MIN && value <= INT8_MAX) {
+    out.WriteTagged(Token::Int16_8, static_cast<int8_t>(value));
+  } else {
+    out.WriteTagged(Token::Int16, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, uint32_t value) {
+  if (value <= UINT8_MAX) {
+    out.WriteTagged(Token::UInt32_8, static_cast<uint8_t>(value));
+  } else if (value <= UINT16_MAX) {
+    out.WriteTagged(Token::UInt32_16, static_cast<uint16_t>(value));
+  } else {
+    out.WriteTagged(Token::UInt32, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, int32_t value) {
+  if (value >= INT8_MIN && value <= INT8_MAX) {
+    out.WriteTagged(Token::Int32_8, static_cast<int8_t>(value));
+  } else if (value >= INT16_MIN && value <= INT16_MAX) {
+    out.WriteTagged(Token::Int32_16, static_cast<int16_t>(value));
+  } else {
+    out.WriteTagged(Token::Int32, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, uint64_t value) {
+  if (value <= UINT8_MAX) {
+    out.WriteTagged(Token::UInt64_8, static_cast<uint8_t>(value));
+  } else if (value <= UINT16_MAX) {
+    out.WriteTagged(Token::UInt64_16, static_cast<uint16_t>(value));
+  } else if (value <= UINT32_MAX) {
+    out.WriteTagged(Token::UInt64_32, static_cast<uint32_t>(value));
+  } else {
+    out.WriteTagged(Token::UInt64, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, int64_t value) {
+  if (value >= INT8_MIN && value <= INT8_MAX) {
+    out.WriteTagged(Token::Int64_8, static_cast<int8_t>(value));
+  } else if (value >= INT16_MIN && value <= INT16_MAX) {
+    out.WriteTagged(Token::Int64_16, static_cast<int16_t>(value));
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
+    out.WriteTagged(Token::Int64_32, static_cast<int32_t>(value));
+  } else {
+    out.WriteTagged(Token::Int64, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, float value) {
+  out.WriteTagged(Token::Single, value);
+}
+
+inline void WritePrimitive(ByteWriter& out, double value) {
+  // NaN fails both comparisons and so takes the eight-byte form, like the infinities.
+  if (value >= -std::numeric_limits<float>::max() && value <= std::numeric_limits<float>::max()) {
+    out.WriteTagged(Token::Double_4, static_cast<float>(value));
+  } else {
+    out.WriteTagged(Token::Double, value);
+  }
+}
+
+inline void WritePrimitive(ByteWriter& out, DateTime value) {
+  out.WriteTagged(Token::DateTime, value.ticks);
+}
+
+inline void WritePrimitive(ByteWriter& out, TimeSpan value) {
+  out.WriteTagged(Token::Timespan, value.ticks);
+}
+
+inline void WritePrimitive(ByteWriter& out, std::string_view value) {
+  WriteSize(out, Token::String, value.size());
+  out.WriteText(value);
+}
 
 // The fixed-width type of the same size and signedness (long and long long both map to int64).
 template <class T>
@@ -55,45 +142,97 @@ using FixedWidthOf = std::conditional_t<
                        std::conditional_t<sizeof(T) == 2, uint16_t,
                                           std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>>;
 
+// Consumes the payload of a primitive token that the declared type does not take, then refuses
+// it as "No PrimitiveDeserializer for token ... available."; other tokens are refused at once.
+[[noreturn]] void RefusePrimitive(ByteReader& in, int token);
+// Reads a string token's text; the null form reads as empty.
+std::string ReadString(ByteReader& in, int token);
+
 template <class T, class Source>
 T checkedInteger(Source value, int token) {
   if (!std::in_range<T>(value)) ThrowCannotConvert(std::to_string(value), token, typeid(T));
   return static_cast<T>(value);
 }
 
-// Integers widen and narrow when the value fits; integers and floats become floats; a double
-// becomes a float when within the float range (or infinite or NaN). Nothing else converts.
+// An integer token's value as T: integers widen and narrow when the value fits. Unsigned
+// families read as uint64, signed ones as int64 (which is what an error message shows).
 template <class T>
-T convertPrimitive(PrimitiveValue&& value, int token) {
-  if constexpr (std::is_same_v<T, bool>) {
-    if (const auto* b = std::get_if<bool>(&value)) return *b;
-  } else if constexpr (std::is_integral_v<T>) {
-    if (const auto* i = std::get_if<int64_t>(&value)) return checkedInteger<T>(*i, token);
-    if (const auto* u = std::get_if<uint64_t>(&value)) return checkedInteger<T>(*u, token);
-  } else if constexpr (std::is_floating_point_v<T>) {
-    if (const auto* f = std::get_if<float>(&value)) return static_cast<T>(*f);
-    if (const auto* d = std::get_if<double>(&value)) {
-      if constexpr (std::is_same_v<T, float>) {
-        constexpr double floatMax = std::numeric_limits<float>::max();
-        if (*d > floatMax && *d != std::numeric_limits<double>::infinity()) {
-          ThrowCannotConvert(std::to_string(*d), token, typeid(T));
-        }
-        if (*d < -floatMax && *d != -std::numeric_limits<double>::infinity()) {
-          ThrowCannotConvert(std::to_string(*d), token, typeid(T));
-        }
-      }
-      return static_cast<T>(*d);
-    }
-    if (const auto* i = std::get_if<int64_t>(&value)) return static_cast<T>(*i);
-    if (const auto* u = std::get_if<uint64_t>(&value)) return static_cast<T>(*u);
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    if (auto* s = std::get_if<std::string>(&value)) return std::move(*s);
-    // A string held by value (a set's element, say) that a peer wrote as null reads as empty.
-    if (std::holds_alternative<std::nullptr_t>(value)) return std::string();
-  } else {
-    if (const auto* v = std::get_if<T>(&value)) return *v;
+T readInteger(ByteReader& in, int token) {
+  switch (static_cast<Token>(token)) {
+    case Token::Byte:
+    case Token::UInt16_8:
+    case Token::UInt32_8:
+    case Token::UInt64_8: return checkedInteger<T>(uint64_t{in.ReadByte()}, token);
+    case Token::UInt16:
+    case Token::UInt32_16:
+    case Token::UInt64_16:
+      return checkedInteger<T>(uint64_t{in.ReadLittleEndian<uint16_t>()}, token);
+    case Token::UInt32:
+    case Token::UInt64_32:
+      return checkedInteger<T>(uint64_t{in.ReadLittleEndian<uint32_t>()}, token);
+    case Token::UInt64: return checkedInteger<T>(in.ReadLittleEndian<uint64_t>(), token);
+    case Token::SByte:
+    case Token::Int16_8:
+    case Token::Int32_8:
+    case Token::Int64_8: return checkedInteger<T>(int64_t{in.ReadLittleEndian<int8_t>()}, token);
+    case Token::Int16:
+    case Token::Int32_16:
+    case Token::Int64_16:
+      return checkedInteger<T>(int64_t{in.ReadLittleEndian<int16_t>()}, token);
+    case Token::Int32:
+    case Token::Int64_32:
+      return checkedInteger<T>(int64_t{in.ReadLittleEndian<int32_t>()}, token);
+    case Token::Int64: return checkedInteger<T>(in.ReadLittleEndian<int64_t>(), token);
+    default: RefusePrimitive(in, token);
   }
-  ThrowNoDeserializer("PrimitiveDeserializer", token);
+}
+
+// Integers and floats become floats; a double becomes a float when within the float range (or
+// infinite or NaN).
+template <class T>
+T readFloat(ByteReader& in, int token) {
+  double value = 0;
+  switch (static_cast<Token>(token)) {
+    case Token::Single: return static_cast<T>(in.ReadLittleEndian<float>());
+    case Token::Double: value = in.ReadLittleEndian<double>(); break;
+    case Token::Double_4: value = static_cast<double>(in.ReadLittleEndian<float>()); break;
+    default:
+      if (IsPrimitiveToken(token) && token <= TokenValue(Token::Int64_8) &&
+          token >= TokenValue(Token::Byte)) {
+        return token >= TokenValue(Token::SByte) ? static_cast<T>(readInteger<int64_t>(in, token))
+                                                 : static_cast<T>(readInteger<uint64_t>(in, token));
+      }
+      RefusePrimitive(in, token);
+  }
+  if constexpr (std::is_same_v<T, float>) {
+    constexpr double floatMax = std::numeric_limits<float>::max();
+    if ((value > floatMax && value != std::numeric_limits<double>::infinity()) ||
+        (value < -floatMax && value != -std::numeric_limits<double>::infinity())) {
+      ThrowCannotConvert(std::to_string(value), token, typeid(T));
+    }
+  }
+  return static_cast<T>(value);
+}
+
+// Reads the value that starts with `token` straight into the declared type T. Nothing converts
+// beyond the rules of readInteger and readFloat.
+template <class T>
+T readPrimitiveAs(ByteReader& in, int token) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (token == TokenValue(Token::Bool_true)) return true;
+    if (token == TokenValue(Token::Bool_false)) return false;
+  } else if constexpr (std::is_integral_v<T>) {
+    return readInteger<T>(in, token);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return readFloat<T>(in, token);
+  } else if constexpr (std::is_same_v<T, DateTime>) {
+    if (token == TokenValue(Token::DateTime)) return DateTime{in.ReadLittleEndian<int64_t>()};
+  } else if constexpr (std::is_same_v<T, TimeSpan>) {
+    if (token == TokenValue(Token::Timespan)) return TimeSpan{in.ReadLittleEndian<int64_t>()};
+  } else {
+    return ReadString(in, token);
+  }
+  RefusePrimitive(in, token);
 }
 
 }  // namespace detail
@@ -110,9 +249,7 @@ struct PrimitiveSerializer {
     }
   }
 
-  static T Deserialize(ByteReader& in, int token) {
-    return detail::convertPrimitive<T>(detail::ReadPrimitive(in, token), token);
-  }
+  static T Deserialize(ByteReader& in, int token) { return detail::readPrimitiveAs<T>(in, token); }
 };
 
 }  // namespace varnok::serialization

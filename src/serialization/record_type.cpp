@@ -21,6 +21,11 @@ RecordType::RecordType(std::string fullName, const RecordType* base, Factory fac
   if (base) {
     for (const auto& member : base->GetSerializableMembers()) add(member);
   }
+  for (size_t i = 0; i < members.size() && namesUnique; ++i) {
+    for (size_t j = i + 1; j < members.size() && namesUnique; ++j) {
+      namesUnique = members[i].name != members[j].name;
+    }
+  }
 }
 
 std::string RecordType::demangle(const std::type_info& type) { return engine::DemangledName(type); }
@@ -37,7 +42,7 @@ std::unique_ptr<Record> RecordType::Create() const {
   return factory();
 }
 
-const SerializeableTypeInfo* RecordType::FindMember(std::string_view wireName) const {
+const SerializeableTypeInfo* RecordType::scanMembers(std::string_view wireName) const {
   for (const auto& member : members) {
     if (member.name == wireName) return &member;
   }

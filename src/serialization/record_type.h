@@ -2,6 +2,8 @@
 // type (its name, its base record, its ordered member list and how to construct it).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -62,8 +64,22 @@ class RecordType {
   // The wire order: the class's own fields in declaration order, then its base's list, and so
   // on up the chain; a field already in the list is not added again.
   std::span<const SerializeableTypeInfo> GetSerializableMembers() const { return members; }
-  // The first member with this wire name (exact, case-sensitive), or null.
-  const SerializeableTypeInfo* FindMember(std::string_view wireName) const;
+  // The first member with this wire name (exact, case-sensitive), or null. Fields mostly arrive
+  // in wire order, so the member at `expectedAt` is tried first.
+  const SerializeableTypeInfo* FindMember(std::string_view wireName, size_t expectedAt = 0) const {
+    // The first match must win, so the guess counts only where no two members share a name.
+    if (namesUnique && expectedAt < members.size() && sameName(members[expectedAt].name, wireName)) {
+      return &members[expectedAt];
+    }
+    return scanMembers(wireName);
+  }
+
+  // The size of the last root record of this type written, 0 before the first: the next write
+  // makes its buffer this large up front. Shared by every thread; any recent value will do.
+  size_t LastWrittenSize() const { return lastWrittenSize.load(std::memory_order_relaxed); }
+  void NoteWrittenSize(size_t size) const {
+    lastWrittenSize.store(size, std::memory_order_relaxed);
+  }
 
  private:
   using Factory = std::unique_ptr<Record> (*)();
@@ -72,11 +88,22 @@ class RecordType {
              std::initializer_list<SerializeableTypeInfo> ownMembers);
 
   static std::string demangle(const std::type_info& type);
+  const SerializeableTypeInfo* scanMembers(std::string_view wireName) const;
+  // Field names are short: a loop beats a call to memcmp.
+  static bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
   std::string fullName;
   const RecordType* base;
   Factory factory;
   std::vector<SerializeableTypeInfo> members;
+  bool namesUnique = true;
+  mutable std::atomic<size_t> lastWrittenSize{0};
 };
 
 // A class that declared itself with the macros, as opposed to one that only inherits a record

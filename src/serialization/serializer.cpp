@@ -7,11 +7,12 @@ namespace varnok::serialization {
 using Token = SerializationTokens;
 
 std::vector<uint8_t> Serializer::Serialize(const Record& root) {
-  ByteWriter out;
-  {
-    const auto nest = out.Nest();
-    detail::WriteRecord(out, root);
-  }
+  const RecordType& type = root.GetRecordType();
+  // A little more than last time, so that a record that grew a bit still fits without a copy.
+  const size_t last = type.LastWrittenSize();
+  ByteWriter out(last == 0 ? ByteWriter::FirstEstimate : last + last / 8 + 64);
+  detail::WriteRecord(out, root);
+  type.NoteWrittenSize(out.Size());
   return out.TakeBytes();
 }
 
@@ -32,9 +33,7 @@ std::span<const uint8_t> Serializer::slice(std::span<const uint8_t> bytes, size_
 
 void Serializer::readRoot(std::span<const uint8_t> bytes, const RecordType& type, Record& root) {
   ByteReader in(bytes);
-  const int token = detail::ReadRootToken(in);
-  const auto nest = in.Nest();
-  detail::ReadRecordFields(in, token, type, root);
+  detail::ReadRecordFields(in, detail::ReadRootToken(in), type, root);
 }
 
 void Serializer::requireDerived(const RecordType& type, const RecordType& declared) {

@@ -68,6 +68,46 @@ TEST(OrderedMap, ComparesOrderToo) {
   EXPECT_NE(ab, ba);
 }
 
+// Small maps scan their entries, larger ones look keys up through an index that must follow
+// every addition and erasure; the same steps at sizes on both sides of that switch.
+TEST(OrderedMap, LooksUpEveryKeyAtEverySizeThroughAdditionsAndErasures) {
+  for (const int size : {0, 1, 7, 8, 9, 16, 17, 100}) {
+    OrderedMap<int, int> map;
+    if (size % 2 == 1) map.reserve(static_cast<size_t>(size));
+    for (int k = 0; k < size; ++k) EXPECT_TRUE(map.try_emplace(k * 7, k).second) << size;
+    for (int k = 0; k < size; ++k) {
+      ASSERT_TRUE(map.contains(k * 7)) << size << " " << k;
+      EXPECT_EQ(map.at(k * 7), k);
+      EXPECT_FALSE(map.try_emplace(k * 7, -1).second);
+      EXPECT_FALSE(map.contains(k * 7 + 1));
+    }
+    // Erasing every third key moves the later entries down; each must still be found.
+    for (int k = 0; k < size; k += 3) EXPECT_EQ(map.erase(k * 7), 1u);
+    std::vector<int> expected;
+    for (int k = 0; k < size; ++k) {
+      if (k % 3 != 0) expected.push_back(k * 7);
+      EXPECT_EQ(map.contains(k * 7), k % 3 != 0) << size << " " << k;
+    }
+    EXPECT_EQ(Keys(map), expected);
+    const OrderedMap<int, int> copy = map;
+    map.clear();
+    EXPECT_FALSE(map.contains(14));
+    map[14] = 1;
+    EXPECT_EQ(map.size(), 1u);
+    for (const int key : expected) EXPECT_EQ(copy.at(key), key / 7) << size;
+  }
+}
+
+TEST(OrderedSet, FindsEveryElementPastTheIndexThreshold) {
+  OrderedSet<std::string> set;
+  for (int i = 0; i < 20; ++i) set.insert("e" + std::to_string(i));
+  EXPECT_FALSE(set.insert("e13").second);
+  EXPECT_EQ(set.erase("e4"), 1u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(set.contains("e" + std::to_string(i)), i != 4) << i;
+  EXPECT_EQ(*set.find("e19"), "e19");
+  EXPECT_EQ(set.size(), 19u);
+}
+
 TEST(OrderedSet, KeepsInsertionOrderAndAddsAnElementOnce) {
   OrderedSet<std::string> set{"z", "a"};
   EXPECT_TRUE(set.insert("m").second);
