@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libssl-dev libboost-dev nlohmann-json3-dev libfmt-dev libsqlite3-dev
+  libssl-dev openssl libboost-dev nlohmann-json3-dev libfmt-dev libsqlite3-dev
   libmsgpack-cxx-dev  # the peer of the serializer benchmark
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   xvfb xauth  # the window test runs the game under xvfb-run
