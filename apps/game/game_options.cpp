@@ -8,7 +8,7 @@ namespace varnok::app {
 const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
     "                    [--content-dir DIR] [--report FILE] [--script FILE]\n"
-    "                    [--screenshot FILE[@SECONDS]]...\n";
+    "                    [--screenshot FILE[@SECONDS]]... [--server ws[s]://HOST:PORT/live]\n";
 
 namespace {
 
@@ -74,6 +74,12 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
       options.scriptFile = value();
     } else if (arg == "--screenshot") {
       options.screenshots.push_back(ParseScreenshotRequest(value()));
+    } else if (arg == "--server") {
+      options.serverUrl = value();
+      if (!options.serverUrl.starts_with("ws://") && !options.serverUrl.starts_with("wss://")) {
+        throw std::invalid_argument("--server needs a ws:// or wss:// address, got \"" +
+                                    options.serverUrl + "\"");
+      }
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

@@ -21,6 +21,9 @@ struct GameOptions {
   std::string contentDir;         // empty: the "content" folder beside the executable
   std::string reportFile;
   std::string scriptFile;
+  // The back-end's endpoint, "ws://..." or "wss://..."; empty: the configured one. The client
+  // services read it.
+  std::string serverUrl;
   std::vector<ScreenshotRequest> screenshots;
   bool help = false;
 };

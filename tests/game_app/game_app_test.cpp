@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 
 #include "engine/fakes/fake_platform.h"
 #include "engine/ui/canvas.h"
@@ -22,13 +23,16 @@ namespace {
 
 TEST(GameOptions, ParsesTheHeadlessRunOptions) {
   const auto o = ParseGameOptions({"--headless", "--seconds", "5", "--fps", "30", "--data-dir", "/d",
-                                   "--report", "r.json", "--script", "s.txt"});
+                                   "--report", "r.json", "--script", "s.txt", "--server",
+                                   "ws://127.0.0.1:8470/live"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.seconds, 5.0);
   EXPECT_EQ(o.fps, 30);
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.reportFile, "r.json");
   EXPECT_EQ(o.scriptFile, "s.txt");
+  EXPECT_EQ(o.serverUrl, "ws://127.0.0.1:8470/live");
+  EXPECT_THROW(ParseGameOptions({"--server", "127.0.0.1:8470"}), std::invalid_argument);
 }
 
 TEST(GameOptions, ScreenshotsRepeatAndTakeAnOptionalTime) {
