@@ -313,7 +313,13 @@ class Acceptor final : public Closable, public std::enable_shared_from_this<Acce
     acceptor.async_accept(net::make_strand(io),
                           [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
                             if (error == net::error::operation_aborted) return;
-                            if (!error) self->start(std::move(socket));
+                            if (!error) {
+                              // Replies are small and written in pieces; without this each
+                              // waits for the peer's delayed acknowledgement.
+                              beast::error_code ignored;
+                              socket.set_option(tcp::no_delay(true), ignored);
+                              self->start(std::move(socket));
+                            }
                             if (self->acceptor.is_open()) self->Accept();
                           });
   }

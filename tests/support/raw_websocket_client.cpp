@@ -68,6 +68,8 @@ RawWebSocketClient::RawWebSocketClient(const std::string& host, uint16_t port,
   const std::string hostHeader = host + ":" + std::to_string(port);
 
   auto upgrade = [&](auto& stream) {
+    beast::error_code ignored;
+    beast::get_lowest_layer(stream).socket().set_option(tcp::no_delay(true), ignored);
     stream.async_handshake(hostHeader, path, [&](beast::error_code error) {
       failure = error;
       done = true;
