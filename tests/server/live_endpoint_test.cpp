@@ -2,10 +2,13 @@
 // hook, and the frames a hostile or broken peer sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "backend/admin_messages.h"
+#include "backend/config_messages.h"
+#include "backend/telemetry_messages.h"
 #include "backend/ping_messages.h"
 #include "savegame/bookkeeping_transactions.h"
 #include "savegame/inventory.h"
@@ -170,6 +173,58 @@ TEST_F(LiveEndpointTest, AnOperatorGiftMakesTheDevicesNextUploadAskForTheServers
   const HttpReply described = HttpRequest(admin, "GET", "/users/" + account.userId);
   EXPECT_EQ(described.status, 200);
   EXPECT_NE(described.body.find("\"Inventory\":{\"token\""), std::string::npos) << described.body;
+}
+
+// A telemetry event as the device encodes one: its fields, then the name it is registered under.
+class EventV2 : public serialization::Record {
+ public:
+  std::optional<std::string> name;
+  float value = 0;
+  std::optional<std::string> eventName = "event_v2";
+
+  VK_RECORD(EventV2, name, value, eventName)
+};
+
+TEST_F(LiveEndpointTest, TelemetryKeepsTheDecodableEventsAndRefusesOversizedBatches) {
+  CatalogClient client(Port());
+  EventV2 event;
+  event.name = "Tutorial/Done";
+  event.value = 1;
+  const auto eventBytes = serialization::Serializer::Serialize(event);
+  EventV2 nameless;
+  nameless.eventName.reset();
+
+  Messages::TelemetryTrackEventsMessage batch;
+  batch.vkid = "VK_telemetry";
+  batch.time = DateTime::FromUnixSeconds(1'800'000'000);
+  batch.events.emplace_back(eventBytes);
+  batch.events.emplace_back(std::vector<uint8_t>{0x2B, 0xFF, 0xFF, 0xFF, 0x7F});  // undecodable
+  batch.events.emplace_back(serialization::Serializer::Serialize(nameless));
+  batch.events.emplace_back(eventBytes);
+  client.Expect<Messages::TelemetryTrackEventsResponse>(batch);
+  EXPECT_EQ(server->Store().CountTelemetry(), 2);
+
+  Messages::TelemetryTrackEventsMessage tooMany;
+  tooMany.vkid = "VK_telemetry";
+  tooMany.events.assign(server::MaxTelemetryEvents + 1, eventBytes);
+  Messages::TelemetryTrackEventsMessage tooLarge;
+  tooLarge.vkid = "VK_telemetry";
+  tooLarge.events.emplace_back(std::vector<uint8_t>(server::MaxTelemetryEventBytes + 1, 0));
+  Messages::TelemetryTrackEventsMessage anonymous;
+  anonymous.events.emplace_back(eventBytes);
+  for (auto* refused : {&tooMany, &tooLarge, &anonymous}) {
+    EXPECT_EQ(client.ExpectError(*refused).errorCode, 400);
+  }
+  EXPECT_EQ(server->Store().CountTelemetry(), 2);
+}
+
+TEST_F(LiveEndpointTest, TheABGroupOfferedIsOneOfTheAvailableGroups) {
+  CatalogClient client(Port());
+  Messages::ConfigGetABGroupMessage ask;
+  const auto offer = client.Expect<Messages::ConfigGetABGroupResponse>(ask);
+  ASSERT_TRUE(offer.abGroup && offer.availableGroups);
+  EXPECT_NE(std::find(offer.availableGroups->begin(), offer.availableGroups->end(), *offer.abGroup),
+            offer.availableGroups->end());
 }
 
 TEST_F(LiveEndpointTest, UnknownAndForbiddenMessagesGetTheirErrors) {
