@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     config.listener.live = options.listen;
     config.listener.admin = options.adminListen;
     config.listener.tls = options.tls;
-    config.storeFile = options.store.empty() ? DefaultStoreFile(environmentVariable("XDG_DATA_HOME"),
-                                                                environmentVariable("HOME"))
-                                             : options.store;
+    config.storeFile =
+        options.store.empty()
+            ? DefaultStoreFile(environmentVariable("XDG_DATA_HOME"), environmentVariable("HOME"))
+            : options.store;
     if (config.storeFile.has_parent_path()) {
       std::filesystem::create_directories(config.storeFile.parent_path());
     }

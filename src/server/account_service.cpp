@@ -48,8 +48,8 @@ std::variant<RegisterReply, ServiceError> AccountService::Register(const Registe
   for (const auto* field : {&request.environment, &request.thirdPartyId, &request.vkid,
                             &request.platform, &request.abGroup, &request.installVersion}) {
     if (tooLong(*field)) {
-      return ServiceError{400, "A registration field exceeds " + std::to_string(MaxFieldBytes) +
-                                   " bytes"};
+      return ServiceError{
+          400, "A registration field exceeds " + std::to_string(MaxFieldBytes) + " bytes"};
     }
   }
   if (!request.vkid || request.vkid->empty()) return ServiceError{400, "No vkid given"};

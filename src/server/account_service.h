@@ -65,8 +65,7 @@ std::string UserHandle(std::string_view userId);
 // Safe for calls from several threads.
 class AccountService {
  public:
-  AccountService(ServerStore& store, const engine::IClock& clock,
-                 int passwordRounds);
+  AccountService(ServerStore& store, const engine::IClock& clock, int passwordRounds);
 
   std::variant<RegisterReply, ServiceError> Register(const RegisterRequest& request);
   // 401 with LoginRefused for an unknown user, a wrong password, and a user over its limit of

@@ -20,8 +20,8 @@ namespace {
 
 namespace Messages = VarnokGames::Orbisk::Messages;
 namespace Admin = VarnokGames::Orbisk::SharedAdmin::Messages;
-using VarnokGames::BinaryMessaging::BaseMessage;
 using Messages::ErrorMessage;
+using VarnokGames::BinaryMessaging::BaseMessage;
 
 const VarnokGames::Logging::ILogger& log() {
   static const auto logger = VarnokGames::Logging::LogFactory::GetLogger("Server");
@@ -156,7 +156,9 @@ std::optional<std::string> LiveConnection::dispatch(const BaseMessage& request) 
     ErrorMessage refusal = ErrorMessage::InternalServerError(id, "Internal server error");
     return encode(refusal, id);
   }
-  BaseMessage shownRequest(shown(request.Type()), request.SubType() ? std::optional(shown(request.SubType())) : std::nullopt);
+  BaseMessage shownRequest(shown(request.Type()), request.SubType()
+                                                      ? std::optional(shown(request.SubType()))
+                                                      : std::nullopt);
   shownRequest.SetMessageId(id);
   ErrorMessage unknown = ErrorMessage::UnknownMessage(shownRequest);
   return encode(unknown, id);
@@ -167,9 +169,9 @@ std::string LiveConnection::registerUser(const Messages::AuthRegisterMessage& re
     log().Warn("Refused a registration: over the limit of the connection");
     return error(request.MessageId(), {400, "Too many registrations on this connection"});
   }
-  auto outcome = services.accounts.Register({request.environment, request.thirdPartyId,
-                                             request.vkid, request.platform, request.abGroup,
-                                             request.installVersion});
+  auto outcome =
+      services.accounts.Register({request.environment, request.thirdPartyId, request.vkid,
+                                  request.platform, request.abGroup, request.installVersion});
   if (const auto* failure = std::get_if<ServiceError>(&outcome)) {
     return error(request.MessageId(), *failure);
   }
@@ -249,9 +251,8 @@ std::string LiveConnection::trackEvents(const Messages::TelemetryTrackEventsMess
   const int64_t now = services.clock.UtcTicks();
   for (const auto& bytes : request.events) {
     if (bytes.size() > MaxTelemetryEventBytes) {
-      return error(request.MessageId(), {400, "An event exceeds " +
-                                                  std::to_string(MaxTelemetryEventBytes) +
-                                                  " bytes"});
+      return error(request.MessageId(),
+                   {400, "An event exceeds " + std::to_string(MaxTelemetryEventBytes) + " bytes"});
     }
   }
   for (const auto& bytes : request.events) {
@@ -278,12 +279,24 @@ std::string LiveConnection::trackEvents(const Messages::TelemetryTrackEventsMess
 std::string LiveConnection::error(uint64_t id, const ServiceError& failure) {
   ErrorMessage reply;
   switch (failure.code) {
-    case 401: reply = ErrorMessage::Unauthorized(id, failure.reason); break;
-    case 403: reply = ErrorMessage::Forbidden(id, failure.reason); break;
-    case 404: reply = ErrorMessage::NotFound(id, failure.reason); break;
-    case 409: reply = ErrorMessage::Conflict(id, failure.reason); break;
-    case 500: reply = ErrorMessage::InternalServerError(id, failure.reason); break;
-    default: reply = ErrorMessage::BadRequest(id, failure.reason); break;
+    case 401:
+      reply = ErrorMessage::Unauthorized(id, failure.reason);
+      break;
+    case 403:
+      reply = ErrorMessage::Forbidden(id, failure.reason);
+      break;
+    case 404:
+      reply = ErrorMessage::NotFound(id, failure.reason);
+      break;
+    case 409:
+      reply = ErrorMessage::Conflict(id, failure.reason);
+      break;
+    case 500:
+      reply = ErrorMessage::InternalServerError(id, failure.reason);
+      break;
+    default:
+      reply = ErrorMessage::BadRequest(id, failure.reason);
+      break;
   }
   return encode(reply, id);
 }

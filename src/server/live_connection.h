@@ -59,7 +59,8 @@ class LiveConnection final : public ILiveConnection {
   std::string applyTransactions(
       const VarnokGames::Orbisk::Messages::GameDBApplyTransactionsMessage& request);
   std::string getPartitions(const VarnokGames::Orbisk::Messages::GameDBGetMessage& request);
-  std::string trackEvents(const VarnokGames::Orbisk::Messages::TelemetryTrackEventsMessage& request);
+  std::string trackEvents(
+      const VarnokGames::Orbisk::Messages::TelemetryTrackEventsMessage& request);
   std::string error(uint64_t id, const ServiceError& failure);
 
   LiveServices services;

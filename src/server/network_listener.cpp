@@ -101,20 +101,18 @@ class LiveSession final : public Closable,
   void Start() {
     beast::get_lowest_layer(ws).expires_after(shared->options.handshakeTimeout);
     if constexpr (isTls<Stream>) {
-      ws.next_layer().async_handshake(
-          ssl::stream_base::server,
-          [self = this->shared_from_this()](beast::error_code error) {
-            if (!error) self->readUpgrade();
-          });
+      ws.next_layer().async_handshake(ssl::stream_base::server,
+                                      [self = this->shared_from_this()](beast::error_code error) {
+                                        if (!error) self->readUpgrade();
+                                      });
     } else {
       readUpgrade();
     }
   }
 
   void Close() override {
-    net::post(ws.get_executor(), [self = this->shared_from_this()] {
-      beast::get_lowest_layer(self->ws).close();
-    });
+    net::post(ws.get_executor(),
+              [self = this->shared_from_this()] { beast::get_lowest_layer(self->ws).close(); });
   }
 
  private:
@@ -129,7 +127,8 @@ class LiveSession final : public Closable,
 
   void onUpgradeRequest() {
     request = parser->release();
-    if (!websocket::is_upgrade(request) || std::string_view(request.target().data(), request.target().size()) != livePath) {
+    if (!websocket::is_upgrade(request) ||
+        std::string_view(request.target().data(), request.target().size()) != livePath) {
       refusal.emplace(http::status::not_found, request.version());
       refusal->set(http::field::connection, "close");
       refusal->body() = "Not found";
@@ -232,10 +231,9 @@ class AdminSession final : public Closable, public std::enable_shared_from_this<
     parser->header_limit(static_cast<uint32_t>(shared->options.maxHeaderBytes));
     parser->body_limit(shared->options.maxAdminBodyBytes);
     stream.expires_after(shared->options.handshakeTimeout);
-    http::async_read(stream, buffer, *parser,
-                     [self = shared_from_this()](beast::error_code error, size_t) {
-                       self->onRequest(error);
-                     });
+    http::async_read(
+        stream, buffer, *parser,
+        [self = shared_from_this()](beast::error_code error, size_t) { self->onRequest(error); });
   }
 
   void Close() override {
@@ -252,10 +250,9 @@ class AdminSession final : public Closable, public std::enable_shared_from_this<
     } else {
       const auto& request = parser->get();
       try {
-        answer = shared->admin(std::string_view(request.method_string().data(),
-                                                request.method_string().size()),
-                               std::string_view(request.target().data(), request.target().size()),
-                               request.body());
+        answer = shared->admin(
+            std::string_view(request.method_string().data(), request.method_string().size()),
+            std::string_view(request.target().data(), request.target().size()), request.body());
       } catch (const std::exception& failure) {
         log().Error(std::string("Admin request failed: ") + failure.what());
         answer = {500, R"({"error":"Internal error"})"};
@@ -281,8 +278,8 @@ class AdminSession final : public Closable, public std::enable_shared_from_this<
 tcp::endpoint resolve(net::io_context& io, const Endpoint& endpoint) {
   tcp::resolver resolver(io);
   beast::error_code error;
-  const auto results = resolver.resolve(endpoint.host, std::to_string(endpoint.port),
-                                        tcp::resolver::passive, error);
+  const auto results =
+      resolver.resolve(endpoint.host, std::to_string(endpoint.port), tcp::resolver::passive, error);
   if (error || results.empty()) {
     throw ListenerError("Cannot resolve " + endpoint.host + ": " + error.message());
   }
@@ -384,8 +381,8 @@ NetworkServer::NetworkServer(const ListenerOptions& options, LiveConnectionFacto
     }
     shared.tls->use_private_key_file(options.tls->privateKey.string(), ssl::context::pem, error);
     if (error) {
-      throw ListenerError("Cannot read the private key " + options.tls->privateKey.string() +
-                          ": " + error.message());
+      throw ListenerError("Cannot read the private key " + options.tls->privateKey.string() + ": " +
+                          error.message());
     }
   }
 

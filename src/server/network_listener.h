@@ -32,9 +32,8 @@ struct AdminResponse {
   std::string body;  // JSON text
 };
 // One operator request: method, target (path and query) and body.
-using AdminHandler =
-    std::function<AdminResponse(std::string_view method, std::string_view target,
-                                std::string_view body)>;
+using AdminHandler = std::function<AdminResponse(std::string_view method, std::string_view target,
+                                                 std::string_view body)>;
 
 struct Endpoint {
   std::string host;

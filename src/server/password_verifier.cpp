@@ -47,8 +47,8 @@ std::optional<ParsedVerifier> parse(std::string_view verifier) {
 
   ParsedVerifier parsed;
   const std::string_view rounds = verifier.substr(first + 1, second - first - 1);
-  const auto [end, error] = std::from_chars(rounds.data(), rounds.data() + rounds.size(),
-                                            parsed.rounds);
+  const auto [end, error] =
+      std::from_chars(rounds.data(), rounds.data() + rounds.size(), parsed.rounds);
   if (error != std::errc() || end != rounds.data() + rounds.size() || parsed.rounds < 1 ||
       parsed.rounds > maxRounds) {
     return std::nullopt;

@@ -58,10 +58,15 @@ Classification classify(const gamedb::TransactionCondition& condition, const Ser
   for (const auto& [name, expected] : condition.Pre()) {
     result.empty = false;
     switch (expected.CompareTo(db.VersionOf(name))) {
-      case ComparisonResult::Future: result.anyFuture = true; break;
+      case ComparisonResult::Future:
+        result.anyFuture = true;
+        break;
       case ComparisonResult::Outdated:
-      case ComparisonResult::Mismatch: result.anyBehind = true; break;
-      default: break;
+      case ComparisonResult::Mismatch:
+        result.anyBehind = true;
+        break;
+      default:
+        break;
     }
   }
   return result;
@@ -110,7 +115,10 @@ void applyPrepared(const GameDBTransaction& transaction, const gamedb::ITransact
 SaveGameService::SaveGameService(ServerStore& store, const gamedb::GameDBHelper& registry,
                                  UserLocks& locks, const engine::IClock& clock,
                                  bool liveEnvironment)
-    : store(store), registry(registry), locks(locks), clock(clock),
+    : store(store),
+      registry(registry),
+      locks(locks),
+      clock(clock),
       liveEnvironment(liveEnvironment) {}
 
 std::variant<UploadReply, ServiceError> SaveGameService::ApplyUpload(
@@ -121,8 +129,8 @@ std::variant<UploadReply, ServiceError> SaveGameService::ApplyUpload(
   }
   for (const auto& item : items) {
     if (item.size() > MaxUploadItemBytes) {
-      return ServiceError{400, "Transaction of " + std::to_string(item.size()) +
-                                   " bytes exceeds " + std::to_string(MaxUploadItemBytes)};
+      return ServiceError{400, "Transaction of " + std::to_string(item.size()) + " bytes exceeds " +
+                                   std::to_string(MaxUploadItemBytes)};
     }
   }
 
@@ -160,8 +168,9 @@ std::variant<UploadReply, ServiceError> SaveGameService::ApplyUpload(
 
     if (!classification.empty) {
       std::optional<std::string> known;
-      const auto inBatch = std::find_if(applied.begin(), applied.end(),
-                                        [&](const AppliedTransaction& a) { return a.hash == hash; });
+      const auto inBatch =
+          std::find_if(applied.begin(), applied.end(),
+                       [&](const AppliedTransaction& a) { return a.hash == hash; });
       if (inBatch != applied.end()) {
         known = inBatch->postTokens;
       } else {
@@ -176,7 +185,8 @@ std::variant<UploadReply, ServiceError> SaveGameService::ApplyUpload(
         break;
       }
       if (classification.anyFuture) {
-        error = ServiceError{409, "Transaction " + name + " expects a newer state than the server's"};
+        error =
+            ServiceError{409, "Transaction " + name + " expects a newer state than the server's"};
         break;
       }
       if (classification.anyBehind) {
@@ -217,15 +227,16 @@ std::variant<UploadReply, ServiceError> SaveGameService::ApplyUpload(
 std::variant<PartitionBytes, ServiceError> SaveGameService::GetPartitions(
     const std::string& userId, std::span<const std::string> names) {
   if (names.size() > MaxDownloadPartitions) {
-    return ServiceError{400, "At most " + std::to_string(MaxDownloadPartitions) +
-                                 " partitions can be requested"};
+    return ServiceError{
+        400, "At most " + std::to_string(MaxDownloadPartitions) + " partitions can be requested"};
   }
   std::set<std::string, std::less<>> seen;
   for (const std::string& name : names) {
     if (registry.GetPartitionType(name) == nullptr) {
       return ServiceError{400, "Unknown Partition " + name.substr(0, 64)};
     }
-    if (!seen.insert(name).second) return ServiceError{400, "Partition " + name + " requested twice"};
+    if (!seen.insert(name).second)
+      return ServiceError{400, "Partition " + name + " requested twice"};
   }
   const UserLocks::Held held = locks.Lock(userId);
   StoredPartitions stored = store.LoadPartitions(userId);

@@ -41,8 +41,7 @@ gamedb::GameDBPartition& ServerGameDB::GetPartition(const gamedb::GameDBType& ty
 gamedb::GameDBPartition& ServerGameDB::GetPartitionByName(std::string_view name) {
   const gamedb::GameDBType* type = registry.GetPartitionType(name);
   if (type == nullptr) {
-    throw gamedb::GameDBException("No Partition is registered under the name " +
-                                  std::string(name));
+    throw gamedb::GameDBException("No Partition is registered under the name " + std::string(name));
   }
   return GetPartition(*type);
 }

@@ -71,7 +71,9 @@ class ServerStore::Statement {
                             SQLITE_TRANSIENT));
     return *this;
   }
-  Statement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+  Statement& Bind(int index, const std::string& text) {
+    return Bind(index, std::string_view(text));
+  }
   Statement& Bind(int index, const std::optional<std::string>& text) {
     if (!text) {
       check(sqlite3_bind_null(statement, index));
@@ -108,9 +110,10 @@ class ServerStore::Statement {
 
   std::string Text(int column) const {
     const auto* text = sqlite3_column_text(statement, column);
-    return text == nullptr ? std::string()
-                           : std::string(reinterpret_cast<const char*>(text),
-                                         static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    return text == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(text),
+                             static_cast<size_t>(sqlite3_column_bytes(statement, column)));
   }
   std::optional<std::string> OptionalText(int column) const {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL) return std::nullopt;
@@ -210,9 +213,8 @@ std::map<std::string, StoredPartition, std::less<>> ServerStore::LoadPartitions(
   select.Bind(1, userId);
   std::map<std::string, StoredPartition, std::less<>> partitions;
   while (select.Step()) {
-    partitions.emplace(select.Text(0),
-                       StoredPartition{static_cast<uint64_t>(select.Int(1)),
-                                       select.OptionalText(2), select.Blob(3)});
+    partitions.emplace(select.Text(0), StoredPartition{static_cast<uint64_t>(select.Int(1)),
+                                                       select.OptionalText(2), select.Blob(3)});
   }
   return partitions;
 }
@@ -227,17 +229,18 @@ std::optional<std::string> ServerStore::FindApplied(std::string_view userId,
   return select.Text(0);
 }
 
-void ServerStore::CommitUpload(std::string_view userId,
-                               const std::map<std::string, StoredPartition, std::less<>>& partitions,
-                               const std::vector<AppliedTransaction>& applied) {
+void ServerStore::CommitUpload(
+    std::string_view userId, const std::map<std::string, StoredPartition, std::less<>>& partitions,
+    const std::vector<AppliedTransaction>& applied) {
   std::lock_guard lock(mutex);
   execute("BEGIN IMMEDIATE");
   try {
     for (const auto& [name, partition] : partitions) {
-      Statement upsert(*this,
-                       "INSERT INTO partitions (user_id, name, version, token, bytes) "
-                       "VALUES (?,?,?,?,?) ON CONFLICT (user_id, name) DO UPDATE SET "
-                       "version = excluded.version, token = excluded.token, bytes = excluded.bytes");
+      Statement upsert(
+          *this,
+          "INSERT INTO partitions (user_id, name, version, token, bytes) "
+          "VALUES (?,?,?,?,?) ON CONFLICT (user_id, name) DO UPDATE SET "
+          "version = excluded.version, token = excluded.token, bytes = excluded.bytes");
       upsert.Bind(1, userId).Bind(2, name).Bind(3, static_cast<int64_t>(partition.version));
       upsert.Bind(4, partition.token).Bind(5, partition.bytes);
       if (!upsert.Run()) fail("write partition");
@@ -301,13 +304,11 @@ void ServerStore::execute(const char* sql) {
   }
 }
 
-void ServerStore::rollback() noexcept {
-  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
+void ServerStore::rollback() noexcept { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void ServerStore::fail(std::string_view what) const {
-  throw StoreError("Store " + fileName + ": " + std::string(what) + " failed: " +
-                   sqlite3_errmsg(db));
+  throw StoreError("Store " + fileName + ": " + std::string(what) +
+                   " failed: " + sqlite3_errmsg(db));
 }
 
 }  // namespace varnok::server

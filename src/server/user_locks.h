@@ -15,7 +15,8 @@ class UserLocks {
   // Holds the user's lock for its lifetime.
   class Held {
    public:
-    explicit Held(std::shared_ptr<std::mutex> mutex) : mutex(std::move(mutex)), lock(*this->mutex) {}
+    explicit Held(std::shared_ptr<std::mutex> mutex)
+        : mutex(std::move(mutex)), lock(*this->mutex) {}
 
    private:
     std::shared_ptr<std::mutex> mutex;

@@ -22,9 +22,13 @@ TEST(PasswordVerifierTest, MatchesItsPasswordOnlyAndRefusesDamagedVerifiers) {
   EXPECT_EQ(verifier.find("secret"), std::string::npos);
 
   const std::vector<std::string> damaged{
-      "", "secret", "pbkdf2-sha256$10$", "md5$10$AAAA$AAAA",
+      "",
+      "secret",
+      "pbkdf2-sha256$10$",
+      "md5$10$AAAA$AAAA",
       "pbkdf2-sha256$0$" + verifier.substr(verifier.find('$', 15) + 1),
-      "pbkdf2-sha256$99999999999$AAAA$AAAA", "pbkdf2-sha256$10$!!!!$AAAA",
+      "pbkdf2-sha256$99999999999$AAAA$AAAA",
+      "pbkdf2-sha256$10$!!!!$AAAA",
       verifier.substr(0, verifier.size() - 4)};
   for (const std::string& text : damaged) {
     SCOPED_TRACE(text);
@@ -46,8 +50,8 @@ class AccountServiceTest : public ::testing::Test {
   }
 
   RegisterReply NewUser() {
-    return std::get<RegisterReply>(accounts->Register({"live", std::nullopt, "VK_a", "Linux", "A",
-                                                       "0.1.0"}));
+    return std::get<RegisterReply>(
+        accounts->Register({"live", std::nullopt, "VK_a", "Linux", "A", "0.1.0"}));
   }
 
   ScratchDirectory scratch;
@@ -72,8 +76,9 @@ TEST_F(AccountServiceTest, ATokenOutlivesARestartButNotItsLifetime) {
   EXPECT_EQ(accounts->Authenticate(login.token), user.userId);
   clock.Advance(1);
   EXPECT_EQ(accounts->Authenticate(login.token), std::nullopt);
-  for (const std::optional<std::string>& bad : {std::optional<std::string>(), std::optional<std::string>(""),
-                                                std::optional<std::string>(std::string(300, 'x'))}) {
+  for (const std::optional<std::string>& bad :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>(std::string(300, 'x'))}) {
     EXPECT_EQ(accounts->Authenticate(bad), std::nullopt);
   }
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "backend/admin_messages.h"
 #include "backend/config_messages.h"
-#include "backend/telemetry_messages.h"
 #include "backend/ping_messages.h"
+#include "backend/telemetry_messages.h"
+#include "raw_socket.h"
 #include "savegame/bookkeeping_transactions.h"
 #include "savegame/inventory.h"
 #include "savegame/statistics.h"
@@ -17,7 +19,6 @@
 #include "server/account_service.h"
 #include "server/live_connection.h"
 #include "server_fixture.h"
-#include "raw_socket.h"
 #include "support/simulated_device.h"
 
 namespace varnok::testing {
@@ -236,8 +237,8 @@ TEST_F(LiveEndpointTest, UnknownAndForbiddenMessagesGetTheirErrors) {
   socket.SendText(EncodeBase64(serialization::Serializer::Serialize(unknown)));
   const auto reply = socket.Receive();
   ASSERT_TRUE(reply);
-  const auto error = serialization::Serializer::Deserialize<Messages::ErrorMessage>(
-      *DecodeBase64(*reply));
+  const auto error =
+      serialization::Serializer::Deserialize<Messages::ErrorMessage>(*DecodeBase64(*reply));
   EXPECT_EQ(error.errorCode, 400);
   EXPECT_EQ(error.message, "Unknown Message foo::NULL");
   EXPECT_EQ(error.MessageId(), 9u);
@@ -259,8 +260,8 @@ TEST_F(LiveEndpointTest, MalformedTextIsDroppedOrRefusedAndTheConnectionGoesOn) 
   const std::vector<std::pair<const char*, std::string>> dropped{
       {"not Base64", "this is not base64!"},
       {"Base64 with white space", "LQME dHlwZQ=="},
-      {"a count beyond the bytes", EncodeBase64(std::vector<uint8_t>(hugeCount.begin(),
-                                                                     hugeCount.end()))},
+      {"a count beyond the bytes",
+       EncodeBase64(std::vector<uint8_t>(hugeCount.begin(), hugeCount.end()))},
       {"an empty text", ""},
   };
   for (const auto& [what, text] : dropped) {
@@ -285,11 +286,12 @@ TEST_F(LiveEndpointTest, AnOversizedFrameIsClosedWith1009BeforeItsPayloadArrives
   // for (or make room for) the payload.
   const uint64_t length = 17ull * 1024 * 1024;
   std::string header("\x81\xFF", 2);
-  for (int shift = 56; shift >= 0; shift -= 8) header += static_cast<char>((length >> shift) & 0xFF);
+  for (int shift = 56; shift >= 0; shift -= 8)
+    header += static_cast<char>((length >> shift) & 0xFF);
   header += std::string("\x01\x02\x03\x04", 4);
   socket.Send(header);
-  const std::string closing = socket.ReceiveUntil(
-      [](const std::string& got) { return got.size() >= 4; });
+  const std::string closing =
+      socket.ReceiveUntil([](const std::string& got) { return got.size() >= 4; });
   ASSERT_GE(closing.size(), 4u);
   EXPECT_EQ(static_cast<uint8_t>(closing[0]), 0x88);  // close frame
   EXPECT_EQ((static_cast<uint8_t>(closing[2]) << 8) | static_cast<uint8_t>(closing[3]), 1009);
@@ -332,7 +334,8 @@ class SecureEndpointTest : public ::testing::Test {
     const std::string dir = scratch.Path().string();
     std::ofstream(scratch / "ext.cnf") << "subjectAltName=DNS:localhost,IP:127.0.0.1\n";
     const std::string commands =
-        "cd '" + dir + "' && "
+        "cd '" + dir +
+        "' && "
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
         "-keyout ca.key -out ca.pem -days 2 -subj /CN=VarnokTestCA && "
         "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
@@ -365,6 +368,40 @@ TEST_F(SecureEndpointTest, ServesWssToAPeerTrustingTheTestCaAndItsHostName) {
   EXPECT_THROW(RawWebSocketClient("127.0.0.1", server->LivePort(), "/live", std::nullopt,
                                   std::chrono::seconds(2)),
                std::runtime_error);
+}
+
+}  // namespace
+}  // namespace varnok::testing
+
+namespace varnok::testing {
+namespace {
+
+TEST(ConnectionCapTest, ConnectionsOverTheCapAreDroppedAndTheirPlacesFreedOnClose) {
+  ScratchDirectory scratch;
+  engine::SystemClock clock;
+  auto config = TestServerConfig(scratch);
+  config.listener.maxConnections = 2;
+  server::ReferenceServer server(config, clock);
+
+  auto first = std::make_unique<CatalogClient>(server.LivePort());
+  CatalogClient second(server.LivePort());
+  EXPECT_THROW(RawWebSocketClient("127.0.0.1", server.LivePort(), "/live", std::nullopt,
+                                  std::chrono::seconds(2)),
+               std::runtime_error);
+
+  first.reset();
+  // The server notices the close on its own time: try for a while.
+  std::unique_ptr<CatalogClient> third;
+  for (int attempt = 0; attempt < 50 && !third; ++attempt) {
+    try {
+      third = std::make_unique<CatalogClient>(server.LivePort());
+    } catch (const std::runtime_error&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ASSERT_TRUE(third);
+  Messages::PingMessage ping;
+  third->Expect<Messages::PongMessage>(ping);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
   EXPECT_FALSE(defaults.adminListen);
   EXPECT_FALSE(defaults.tls);
 
-  const ServerOptions all = ParseServerOptions(
-      {"--listen", "0.0.0.0:9000", "--store", "/tmp/s.sqlite", "--admin-listen", "[::1]:9001",
-       "--tls-cert", "c.pem", "--tls-key", "k.pem"});
+  const ServerOptions all =
+      ParseServerOptions({"--listen", "0.0.0.0:9000", "--store", "/tmp/s.sqlite", "--admin-listen",
+                          "[::1]:9001", "--tls-cert", "c.pem", "--tls-key", "k.pem"});
   EXPECT_EQ(all.listen.host, "0.0.0.0");
   EXPECT_EQ(all.listen.port, 9000);
   EXPECT_EQ(all.store, "/tmp/s.sqlite");
@@ -33,15 +33,15 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
 
 TEST(ServerOptionsTest, RefusedCommandLines) {
   const std::vector<std::vector<std::string>> refused{
-      {"--admin-listen", "0.0.0.0:9001"},   // the hook is for loopback only
+      {"--admin-listen", "0.0.0.0:9001"},  // the hook is for loopback only
       {"--admin-listen", "192.0.2.1:9001"},
-      {"--tls-cert", "c.pem"},              // a certificate without its key
+      {"--tls-cert", "c.pem"},  // a certificate without its key
       {"--tls-key", "k.pem"},
-      {"--listen", "127.0.0.1"},            // no port
+      {"--listen", "127.0.0.1"},  // no port
       {"--listen", "127.0.0.1:70000"},
       {"--listen", "127.0.0.1:80x"},
-      {"--listen", "::1:80"},               // IPv6 without brackets
-      {"--listen"},                         // no value
+      {"--listen", "::1:80"},  // IPv6 without brackets
+      {"--listen"},            // no value
       {"--store", ""},
       {"--frobnicate"},
   };

@@ -78,7 +78,8 @@ inline HttpReply HttpRequest(uint16_t port, const std::string& method, const std
               "\r\nConnection: close\r\n\r\n" + body);
   const std::string reply = socket.ReceiveAll();
   HttpReply parsed;
-  if (reply.size() > 12 && reply.starts_with("HTTP/1.1 ")) parsed.status = std::stoi(reply.substr(9, 3));
+  if (reply.size() > 12 && reply.starts_with("HTTP/1.1 "))
+    parsed.status = std::stoi(reply.substr(9, 3));
   if (const size_t end = reply.find("\r\n\r\n"); end != std::string::npos) {
     parsed.body = reply.substr(end + 4);
   }

@@ -2,13 +2,13 @@
 // client that speaks the catalog's messages over raw WebSocket frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "backend/auth_messages.h"
 #include "backend/error_message.h"

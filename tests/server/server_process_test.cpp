@@ -1,7 +1,6 @@
 // varnok-server as operators run it: the listening line, a clean stop on SIGTERM and SIGINT, and a
 // restart on the same store that keeps every account, token and upload.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -63,7 +62,8 @@ class ServerProcess {
     const auto line = LineWith("Listening on ");
     if (!line) throw std::runtime_error("the server never listened");
     std::smatch match;
-    if (!std::regex_search(*line, match, std::regex(R"(Listening on ws://127\.0\.0\.1:(\d+)/live)"))) {
+    if (!std::regex_search(*line, match,
+                           std::regex(R"(Listening on ws://127\.0\.0\.1:(\d+)/live)"))) {
       throw std::runtime_error("unexpected listening line: " + *line);
     }
     return static_cast<uint16_t>(std::stoi(match[1]));
@@ -118,8 +118,9 @@ TEST(ServerProcessTest, StopsCleanlyOnSignalsAndKeepsEverythingForTheNextStart) 
     get.AddPartition("Statistics");
     const auto download = client.Expect<Messages::GameDBGetResponse>(get);
     ASSERT_TRUE(download.partitions.contains("Statistics"));
-    const auto statistics = serialization::Serializer::Deserialize<Tamsel::SaveGame::DB::Statistics>(
-        download.partitions.at("Statistics"));
+    const auto statistics =
+        serialization::Serializer::Deserialize<Tamsel::SaveGame::DB::Statistics>(
+            download.partitions.at("Statistics"));
     EXPECT_EQ(statistics.v.Version(), 2u);
     EXPECT_EQ(statistics.meta.VKID(), "VK_process");
 

@@ -58,7 +58,8 @@ class UploadReplayTest : public ::testing::Test {
     return std::get<UploadReply>(outcome);
   }
 
-  ServiceError ExpectError(const std::string& user, const std::vector<std::vector<uint8_t>>& items) {
+  ServiceError ExpectError(const std::string& user,
+                           const std::vector<std::vector<uint8_t>>& items) {
     auto outcome = saveGames->ApplyUpload(user, items);
     if (!std::holds_alternative<ServiceError>(outcome)) {
       ADD_FAILURE() << "the upload was not refused";
@@ -143,7 +144,8 @@ TEST_F(UploadReplayTest, AGiftFromTheOperatorsMakesTheDevicesNextUploadAskForThe
 
   auto download = saveGames->GetPartitions(user, std::vector<std::string>{"Inventory"});
   const auto& partitions = std::get<server::PartitionBytes>(download);
-  const auto inventory = serialization::Serializer::Deserialize<Inventory>(partitions.at("Inventory"));
+  const auto inventory =
+      serialization::Serializer::Deserialize<Inventory>(partitions.at("Inventory"));
   EXPECT_EQ(inventory.currencies.ZuvizUvov(), 10);
 }
 
@@ -267,7 +269,9 @@ TEST_F(UploadReplayTest, DownloadsAnswerEveryNameAndRefuseBadLists) {
             gamedb::GameDBVersion());
 
   const std::vector<std::vector<std::string>> refused{
-      {"Statistics", "Statistics"}, {"NoSuchPartition"}, {"Towers", "Inventory", "Statistics", "Towers"}};
+      {"Statistics", "Statistics"},
+      {"NoSuchPartition"},
+      {"Towers", "Inventory", "Statistics", "Towers"}};
   for (const auto& names : refused) {
     auto outcome = saveGames->GetPartitions(user, names);
     ASSERT_TRUE(std::holds_alternative<ServiceError>(outcome));

@@ -1,5 +1,6 @@
 #include "support/raw_websocket_client.h"
 
+// Boost 1.74's asio needs <utility> first on g++ 12.
 #include <utility>
 
 #include <boost/asio.hpp>

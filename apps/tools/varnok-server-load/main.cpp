@@ -53,12 +53,18 @@ Settings parse(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     const double value = std::stod(argv[i + 1]);
-    if (arg == "--devices") settings.devices = static_cast<int>(value);
-    else if (arg == "--seconds") settings.seconds = value;
-    else if (arg == "--period") settings.period = value;
-    else if (arg == "--batch") settings.batch = static_cast<int>(value);
-    else if (arg == "--threads") settings.threads = static_cast<int>(value);
-    else throw std::invalid_argument("unknown option " + arg);
+    if (arg == "--devices")
+      settings.devices = static_cast<int>(value);
+    else if (arg == "--seconds")
+      settings.seconds = value;
+    else if (arg == "--period")
+      settings.period = value;
+    else if (arg == "--batch")
+      settings.batch = static_cast<int>(value);
+    else if (arg == "--threads")
+      settings.threads = static_cast<int>(value);
+    else
+      throw std::invalid_argument("unknown option " + arg);
   }
   // Bounded whatever is asked: the test must stop by itself.
   settings.devices = std::clamp(settings.devices, 1, 5000);
@@ -184,7 +190,8 @@ class DeviceRunner {
         Tx::SetTutorialIdTransaction tutorial("step-" + std::to_string(n));
         device.pending.push_back(device.saveGame.Apply(tutorial));
       } else {
-        Tx::SessionEndTransaction end(static_cast<double>(n), varnok::DateTime::FromUnixSeconds(1.8e9 + n),
+        Tx::SessionEndTransaction end(static_cast<double>(n),
+                                      varnok::DateTime::FromUnixSeconds(1.8e9 + n),
                                       varnok::TimeSpan::FromSeconds(60));
         device.pending.push_back(device.saveGame.Apply(end));
       }
@@ -216,12 +223,13 @@ class DeviceRunner {
       resending = true;
       reconnect(device);
     }
-    device.nextUpload += std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(settings.period));
+    device.nextUpload +=
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.period));
   }
 
   std::string lastHash(const std::vector<uint8_t>& item) const {
-    const auto base = varnok::serialization::Serializer::Deserialize<varnok::gamedb::EmptyTransaction>(item);
+    const auto base =
+        varnok::serialization::Serializer::Deserialize<varnok::gamedb::EmptyTransaction>(item);
     const auto* type = registry().GetTransactionType(*base.transactionName);
     return varnok::serialization::Serializer::Deserialize<varnok::gamedb::GameDBTransaction>(
                type->Record(), item)
@@ -242,7 +250,8 @@ class DeviceRunner {
 double percentile(std::vector<double>& values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
   return values[index];
 }
 
@@ -277,8 +286,9 @@ int main(int argc, char** argv) {
     auto device = std::make_unique<Device>();
     device->vkid = "VK_load_" + std::to_string(i);
     // Spread over the period so that the load is even.
-    device->nextUpload = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                     settings.period * i / settings.devices));
+    device->nextUpload =
+        start + std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(settings.period * i / settings.devices));
     devices.push_back(std::move(device));
   }
 
@@ -329,21 +339,22 @@ int main(int argc, char** argv) {
     if (!(confirmedOnly || withPending) || storedVersion != applied) ++mismatched;
   }
 
-  std::printf("\n%-28s %10s %10s %12s %12s\n", "message type", "requests", "per second",
-              "p50 ms", "p99 ms");
+  std::printf("\n%-28s %10s %10s %12s %12s\n", "message type", "requests", "per second", "p50 ms",
+              "p99 ms");
   int64_t total = 0;
   for (auto& [type, values] : samples.byType) {
     total += static_cast<int64_t>(values.size());
     std::printf("%-28s %10zu %10.1f %12.2f %12.2f\n", type.c_str(), values.size(),
-                values.size() / elapsed, percentile(values, 0.5) / 1000, percentile(values, 0.99) / 1000);
+                values.size() / elapsed, percentile(values, 0.5) / 1000,
+                percentile(values, 0.99) / 1000);
   }
   std::printf("%-28s %10lld %10.1f\n", "all", static_cast<long long>(total), total / elapsed);
-  std::printf("\n%.1f s, %lld transactions confirmed, %lld reconnects, %lld batches sent again after "
-              "a lost reply, %lld wrong answers, %lld devices whose stored state differs\n",
-              elapsed, static_cast<long long>(transactions),
-              static_cast<long long>(samples.reconnects.load()),
-              static_cast<long long>(samples.resent.load()),
-              static_cast<long long>(samples.wrongAnswers.load()),
-              static_cast<long long>(mismatched));
+  std::printf(
+      "\n%.1f s, %lld transactions confirmed, %lld reconnects, %lld batches sent again after "
+      "a lost reply, %lld wrong answers, %lld devices whose stored state differs\n",
+      elapsed, static_cast<long long>(transactions),
+      static_cast<long long>(samples.reconnects.load()),
+      static_cast<long long>(samples.resent.load()),
+      static_cast<long long>(samples.wrongAnswers.load()), static_cast<long long>(mismatched));
   return samples.wrongAnswers == 0 && mismatched == 0 ? 0 : 1;
 }
