@@ -32,7 +32,8 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       language(std::make_unique<settings::StandInLanguage>()),
       consent(std::make_unique<settings::DSGVOManager_v2>(platform.fileSystem,
                                                            platform.dataDirectory.Path())),
-      notifications(std::make_unique<settings::PlatformNotificationHandler>(platform.notifications)),
+      notifications(std::make_unique<settings::NotificationHandler>(
+          platform.notifications, platform.appInfo, balancing.global.notifications)),
       environments(std::make_unique<VarnokGames::Orbisk::StandInDevEnvironmentService>()),
       config(std::make_unique<VarnokGames::Orbisk::StandInConfigService>()),
       users(std::make_unique<VarnokGames::Orbisk::StandInUserService>()),

@@ -21,6 +21,7 @@
 #include "settings/device_services.h"
 #include "settings/dsgvo_manager.h"
 #include "settings/local_settings_manager.h"
+#include "settings/notification_handler.h"
 #include "tutorial/tutorial_gate.h"
 #include "ui/menu_layer.h"
 
@@ -48,7 +49,7 @@ struct GameServices {
   std::unique_ptr<settings::LocalSettingsManager> localSettings;
   std::unique_ptr<settings::ILanguage> language;
   std::unique_ptr<settings::DSGVOManager_v2> consent;
-  std::unique_ptr<settings::INotificationHandler> notifications;
+  std::unique_ptr<settings::NotificationHandler> notifications;
   std::unique_ptr<VarnokGames::Orbisk::IDevEnvironmentService> environments;
   std::unique_ptr<VarnokGames::Orbisk::IConfigService> config;
   std::unique_ptr<VarnokGames::Orbisk::IUserService> users;

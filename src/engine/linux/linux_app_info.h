@@ -13,6 +13,7 @@ class LinuxAppInfo final : public AppInfo {
   explicit LinuxAppInfo(std::string version) : version(std::move(version)) {}
 
   const std::string& Version() const override { return version; }
+  const std::string& ProductName() const override { return productName; }
   // The engine's name for a Linux desktop build.
   const std::string& PlatformName() const override { return platformName; }
   int TargetFrameRate() const override { return targetFrameRate; }
@@ -20,6 +21,7 @@ class LinuxAppInfo final : public AppInfo {
 
  private:
   std::string version;
+  std::string productName = "Varnok Tower";
   std::string platformName = "LinuxPlayer";
   int targetFrameRate = 60;
 };

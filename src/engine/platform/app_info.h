@@ -11,6 +11,8 @@ class AppInfo {
   virtual ~AppInfo() = default;
 
   virtual const std::string& Version() const = 0;
+  // The name the application is installed under.
+  virtual const std::string& ProductName() const = 0;
   // The platform's name as the engine spells it (for example "Android").
   virtual const std::string& PlatformName() const = 0;
 

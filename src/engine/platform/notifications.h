@@ -24,6 +24,9 @@ struct Notification {
   std::string title;
   std::string text;
   std::int64_t fireUtcTicks = 0;
+  std::string smallIcon = "small";  // icon resources of the application
+  std::string largeIcon = "large";
+  bool showTime = true;  // the notification shows its time stamp
 
   bool operator==(const Notification&) const = default;
 };

@@ -173,6 +173,26 @@ void ReadFields(RecordReader& r, GlobalOfflineEarningsBalancing& out) {
   Field(r, "phases", out.phases);
 }
 
+void ReadFields(RecordReader& r, NotificationTextBalancing& out) {
+  OptionalField(r, "title", out.title);
+  Field(r, "text", out.text);
+}
+
+void ReadFields(RecordReader& r, NotificationEntry& out) {
+  Field(r, "time", out.time);
+  Field(r, "text", out.text);
+}
+
+void ReadFields(RecordReader& r, GlobalNotificationBalancing& out) {
+  OptionalField(r, "condition", out.condition);
+  Field(r, "notifications", out.notifications);
+  OptionalField(r, "minigameEnergyFullNotification", out.minigameEnergyFullNotification);
+  OptionalField(r, "minigameUseEnergyReminder", out.minigameUseEnergyReminder);
+  Field(r, "tutorialNotificationDelay", out.tutorialNotificationDelay);
+  Field(r, "tutorialNotificationText", out.tutorialNotificationText);
+  OptionalField(r, "tutorialNotificationCondition", out.tutorialNotificationCondition);
+}
+
 void ReadFields(RecordReader& r, GlobalPremiumAdsBalancing& out) {
   Field(r, "doubleIdleRewardCost", out.doubleIdleRewardCost);
   Field(r, "chestRewardCost", out.chestRewardCost);
@@ -187,6 +207,8 @@ void ReadFields(RecordReader& r, boosts::PremiumBoostAmounts& out) {
 
 void ReadFields(RecordReader& r, GlobalBalancing& out) {
   Field(r, "offlineEarnings", out.offlineEarnings);
+  // Without the record the game schedules no reminders.
+  OptionalField(r, "notifications", out.notifications);
   Field(r, "premiumAds", out.premiumAds);
   OptionalField(r, "premiumBoosts", out.premiumBoosts);
 }

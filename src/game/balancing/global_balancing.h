@@ -1,5 +1,5 @@
-// The settings shared by all towers: the offline-earnings phases and the premium prices. The
-// feature balancings join it as their features arrive.
+// The settings shared by all towers: the offline-earnings phases, the local notifications and the
+// premium prices. The feature balancings join it as their features arrive.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,41 @@ class GlobalOfflineEarningsBalancing {
   TimeList GetPhases() const;
 };
 
+// A notification's texts. Every notification carries the product name as its title; the title
+// here is authored but not shown.
+struct NotificationTextBalancing {
+  std::string title;
+  std::string text;
+};
+
+// One daily reminder: `time` is read as a day offset (0 today, 1 tomorrow) and a clock time.
+struct NotificationEntry {
+  VKTimeSpan time;
+  std::string text;
+
+  // From the local `now` to the entry's moment; negative once it has passed.
+  TimeSpan Time(DateTime localNow) const;
+  const std::string& Text() const { return text; }
+};
+
+class GlobalNotificationBalancing {
+ public:
+  com::varnokgames::statemachine::conditions::ConditionList condition;
+  std::vector<NotificationEntry> notifications;
+  NotificationTextBalancing minigameEnergyFullNotification;
+  NotificationTextBalancing minigameUseEnergyReminder;
+  VKTimeSpan tutorialNotificationDelay;
+  NotificationTextBalancing tutorialNotificationText;
+  com::varnokgames::statemachine::conditions::ConditionList tutorialNotificationCondition;
+
+  // The daily reminders are unlocked.
+  bool IsUnlocked() const { return condition.Evaluate(); }
+  std::vector<NotificationEntry> Notificatons() const { return notifications; }
+  bool ShouldShowTutorialNotification() const { return tutorialNotificationCondition.Evaluate(); }
+  TimeSpan TutorialNotificationDelay() const { return tutorialNotificationDelay.ToTimeSpan(); }
+  const NotificationTextBalancing& TutorialNotificationText() const { return tutorialNotificationText; }
+};
+
 struct GlobalPremiumAdsBalancing {
   int32_t doubleIdleRewardCost = 0;  // ZuvizUvov
   int32_t chestRewardCost = 0;       // ZuvizUvov
@@ -39,6 +74,7 @@ struct GlobalPremiumAdsBalancing {
 struct GlobalBalancing {
   std::string name;  // the record's name in the content
   GlobalOfflineEarningsBalancing offlineEarnings;
+  GlobalNotificationBalancing notifications;
   GlobalPremiumAdsBalancing premiumAds;
   // The amounts of the permanent premium boosts; all 0 when the content leaves them out.
   boosts::PremiumBoostAmounts premiumBoosts;

@@ -119,6 +119,25 @@ TEST_F(ContentLoader, ConditionListsUseTheScriptText) {
   EXPECT_EQ(content.global.offlineEarnings.condition.Count(), 1u);
 }
 
+TEST_F(ContentLoader, TheNotificationRecordReadsItsRemindersAndIsOptional) {
+  EXPECT_TRUE(LoadBalancing(dir).global.notifications.notifications.empty()) << "none without the record";
+  Write("balancing/global.json", R"({
+     "offlineEarnings": {"phases": []},
+     "notifications": {"condition": "PlatformCondition comp=isFalse platform=linux",
+       "notifications": [{"time": {"days": 1, "hours": 9}, "text": "Come back"}],
+       "tutorialNotificationDelay": {"hours": 4},
+       "tutorialNotificationText": {"title": "Tower", "text": "Finish it"}},
+     "premiumAds": {"doubleIdleRewardCost": 10, "chestRewardCost": 5}})");
+  const GlobalNotificationBalancing notifications = LoadBalancing(dir).global.notifications;
+  EXPECT_FALSE(notifications.IsUnlocked());
+  EXPECT_TRUE(notifications.ShouldShowTutorialNotification()) << "an absent condition holds";
+  ASSERT_EQ(notifications.Notificatons().size(), 1u);
+  EXPECT_EQ(notifications.Notificatons()[0].time.ToTimeSpan(), TimeSpan::FromSeconds(33 * 3600));
+  EXPECT_EQ(notifications.Notificatons()[0].Text(), "Come back");
+  EXPECT_EQ(notifications.TutorialNotificationDelay(), TimeSpan::FromSeconds(4 * 3600));
+  EXPECT_EQ(notifications.TutorialNotificationText().text, "Finish it");
+}
+
 TEST_F(ContentLoader, MalformedFilesNameFileRecordAndField) {
   const struct {
     const char* file;
@@ -194,6 +213,8 @@ TEST_F(ContentLoader, MissingFilesAndDirectories) {
 TEST(ShippedContent, LoadsValidatesAndMakesAFirstGame) {
   const BalancingContent content = LoadBalancing(VARNOK_CONTENT_DIR);
   EXPECT_EQ(Validate(content), std::vector<Violation>{});
+  EXPECT_TRUE(content.global.notifications.IsUnlocked());
+  EXPECT_FALSE(content.global.notifications.Notificatons().empty());
   const TowerBalancing* first = content.towers.GetById("Tower_01");
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->unlockBalancing.isFree);

@@ -18,6 +18,33 @@ FloorBalancing ThreeLevelFloor() {
   return floor;
 }
 
+TEST(NotificationEntry, TheMomentIsTheDayOffsetAndClockTimeFromTheStartOfToday) {
+  // 2026-03-10 in local time, as ticks.
+  const int64_t day = DateTime::FromUnixSeconds(1773100800).ticks;
+  const auto at = [day](int hours, int minutes, int seconds = 0) {
+    return DateTime{day + ((hours * 60 + minutes) * 60 + seconds) * TicksPerSecond};
+  };
+  const auto hours = [](double h) { return TimeSpan::FromSeconds(h * 3600); };
+  const struct {
+    VKTimeSpan time;
+    DateTime now;
+    TimeSpan expected;
+  } cases[] = {
+      {{0, 9, 0, 0}, at(10, 0), hours(-1)},                  // passed today
+      {{0, 9, 0, 0}, at(8, 0), hours(1)},                    // later today
+      {{0, 9, 0, 0}, at(9, 0), TimeSpan{}},                  // now: not in the future
+      {{1, 9, 0, 0}, at(8, 0), hours(25)},                   // tomorrow
+      {{1, 9, 0, 0}, at(23, 59, 59), TimeSpan::FromSeconds(9 * 3600 + 1)},
+      {{1, 9, 0, 0}, at(0, 0), hours(33)},
+      {{2, 18, 30, 15}, at(12, 0), TimeSpan::FromSeconds(2 * 86400 + 6.5 * 3600 + 15)},
+      {{0, 25, 0, 0}, at(12, 0), hours(13)},                 // 25 hours reads as tomorrow 01:00
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ((NotificationEntry{c.time, "text"}.Time(c.now)), c.expected)
+        << c.time.days << "d " << c.time.hours << "h at " << FormatDateTime(c.now);
+  }
+}
+
 TEST(FloorBalancing, LevelLookupsStayInsideTheTable) {
   const FloorBalancing floor = ThreeLevelFloor();
   EXPECT_EQ(floor.GetBalancing(0), nullptr);
