@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/async/future.h"
@@ -43,6 +44,8 @@ class ITelemetryService {
  public:
   virtual ~ITelemetryService() = default;
   virtual void Initialize() = 0;
+  // Events may be recorded at any time, also before Initialize.
+  virtual void TrackEvent(const std::string& name, float value) = 0;
 };
 
 class IGameDBSyncService {
@@ -75,9 +78,13 @@ class StandInUserService final : public IUserService {
   bool registered = false;
 };
 
+// Keeps the events it is given, in order.
 class StandInTelemetryService final : public ITelemetryService {
  public:
   void Initialize() override {}
+  void TrackEvent(const std::string& name, float value) override { events.emplace_back(name, value); }
+
+  std::vector<std::pair<std::string, float>> events;
 };
 
 class StandInGameDBSyncService final : public IGameDBSyncService {

@@ -4,8 +4,10 @@
 #include "flow/boot_context.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "flow/rating_context.h"
 #include "flow/scene_contexts.h"
 #include "game/tower/tower_context.h"
+#include "statemachine/platform.h"
 #include "ui/demo_screen.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/screen_layers.h"
@@ -31,6 +33,9 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      ui::CreateScreenLayers(world);
                      world.Create("PooledObjectManager").Add<ui::PooledObjectManager>();
                      world.Create("TowerContext").Add<TowerContext>();
+                     auto& rating = world.Create("RatingContext").Add<RatingContext>(*s);
+                     rating.storeLink = s->balancing.applicationLinks.StoreLink(
+                         com::varnokgames::statemachine::RunningPlatform());
                      // Until the tower view exists, the scene shows the screen framework at work.
                      world.Create("DemoScreenStarter").Add<ui::DemoScreenStarter>();
                    }});

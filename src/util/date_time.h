@@ -5,7 +5,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnok {
 
@@ -47,6 +49,10 @@ struct DateTime {
 
 // "yyyy-MM-dd HH:mm:ss.fffffff", every tick shown.
 std::string FormatDateTime(DateTime value);
+// The ISO 8601 round-trip text of a universal time: "yyyy-MM-ddTHH:mm:ss.fffffffZ".
+std::string FormatRoundTripUtc(DateTime utc);
+// Exactly that form, with a real date and time of day; none for anything else.
+std::optional<DateTime> ParseRoundTripUtc(std::string_view text);
 // "[-][d.]hh:mm:ss[.fffffff]": days and the fraction only where they are not zero.
 std::string FormatTimeSpan(TimeSpan value);
 
