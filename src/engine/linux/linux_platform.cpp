@@ -7,7 +7,10 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
       appInfo(options.version),
       dataDirectory(ResolveDataDirectory(options.dataDirOverride)),
       preferences(dataDirectory.Path() / "preferences.json"),
-      urlOpener(options.headless) {}
+      urlOpener(options.headless),
+      notifications(options.headless ? LinuxNotifications::Poster{} : LinuxNotifications::DesktopPoster()) {
+  notifications.StartDelivery();
+}
 
 Platform LinuxPlatform::Services() {
   return Platform{display,     appInfo,  fileSystem,  dataDirectory, preferences,

@@ -18,7 +18,7 @@ namespace varnok::engine {
 
 struct LinuxPlatformOptions {
   std::string dataDirOverride;  // --data-dir; empty for the XDG default
-  bool headless = false;        // links are logged instead of opened
+  bool headless = false;        // links are logged instead of opened, notifications recorded only
   std::string version;
   DisplayValues display;
 };

@@ -44,6 +44,35 @@ TEST(LinuxNotifications, KeepsChannelsAndTheScheduleByIdAndLogsThem) {
   EXPECT_TRUE(log.Contains("Cancelling 2 notification(s)"));
 }
 
+TEST(LinuxNotifications, AWindowRunShowsEachNotificationOnceWhenItIsDueUntilCancelled) {
+  std::vector<std::string> shown;
+  LinuxNotifications notifications([&shown](const Notification& n) { shown.push_back(n.text); });
+  const int64_t now = DateTime::FromUnixSeconds(1'700'000'000).ticks;
+  notifications.Schedule({1, "daily", "Varnok Tower", "morning", now + 100});
+  notifications.Schedule({2, "daily", "Varnok Tower", "evening", now + 200});
+  notifications.DeliverDue(now + 99);
+  EXPECT_TRUE(shown.empty());
+  notifications.DeliverDue(now + 150);
+  notifications.DeliverDue(now + 160);
+  EXPECT_EQ(shown, std::vector<std::string>{"morning"});
+  notifications.DeliverDue(now + 200);
+  EXPECT_EQ(shown, (std::vector<std::string>{"morning", "evening"}));
+  EXPECT_EQ(notifications.Scheduled().size(), 2u) << "shown ones stay until cancelled";
+
+  notifications.Schedule({1, "daily", "Varnok Tower", "morning again", now + 300});
+  notifications.DeliverDue(now + 250);
+  notifications.CancelAll();
+  notifications.Schedule({3, "daily", "Varnok Tower", "never", now + 400});
+  notifications.CancelAll();
+  notifications.DeliverDue(now + 1000);
+  EXPECT_EQ(shown, (std::vector<std::string>{"morning", "evening"})) << "a replaced or cancelled one waits or goes";
+
+  LinuxNotifications recordOnly;
+  recordOnly.Schedule({1, "daily", "Varnok Tower", "morning", now});
+  recordOnly.DeliverDue(now + 1000);
+  EXPECT_EQ(recordOnly.Scheduled().size(), 1u);
+}
+
 TEST(LinuxMoviePlayer, CompletesAtOnce) {
   LogCapture log;
   LinuxMoviePlayer player;
