@@ -10,7 +10,6 @@
 #include "engine/scene/instance_slot.h"
 #include "settings/rating_prompt.h"
 #include "statemachine/condition_list.h"
-#include "ui/screen.h"
 
 namespace varnok::game {
 

@@ -10,8 +10,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/ui/image.h"
 #include "ui/animated_screen.h"
 #include "ui/back_button.h"
 #include "ui/menu_layer.h"
