@@ -13,6 +13,15 @@ for flavour in release asan; do
     ctest --test-dir "build/$flavour" --output-on-failure -j "$jobs"
 done
 
+# A machine without SDL and without the test libraries builds the rules, the database, the
+# messaging and the programs that need no window: build that configuration too, so it stays true.
+echo "== build without SDL and tests"
+if [ ! -f build/no-sdl/build.ninja ]; then
+  cmake -S . -B build/no-sdl -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_WITH_SDL=OFF \
+        -DVARNOK_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build build/no-sdl -j "$jobs"
+
 # The README's other command, as a fresh machine without a display runs it.
 echo "== game command"
 data=$(mktemp -d)

@@ -19,64 +19,18 @@
 #include "messaging/server_connection.h"
 #include "serialization/serializer.h"
 #include "support/scratch_directory.h"
+#include "support/virtual_loop.h"
+#include "support/ws_peer.h"
 #include "test_messages.h"
 #include "test_support.h"
 #include "util/base64.h"
-#include "ws_peer.h"
 
 namespace VarnokGames::BinaryMessaging::testing {
 namespace {
 
 namespace engine = varnok::engine;
-
-// The main thread of the tests: an executor drained by hand on a virtual clock. Socket I/O runs
-// in real time on its own thread, so every wait for the peer lets real time pass without moving
-// the virtual clock, and virtual time moves only in explicit steps.
-class VirtualLoop {
- public:
-  VirtualLoop() {
-    engine::SetCurrentClock(&clock);
-    Pump();
-  }
-  ~VirtualLoop() {
-    executor.Shutdown();
-    engine::SetCurrentClock(nullptr);
-  }
-
-  void Pump() { executor.DrainDue(clock.Monotonic()); }
-
-  bool WaitFor(const std::function<bool()>& done, double realSeconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-    while (true) {
-      Pump();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
-  // Lets work already under way land, without moving the clock.
-  void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
-  void Advance(double seconds, double step) {
-    for (double done = 0; done < seconds - 1e-9; done += step) {
-      clock.Advance(std::min(step, seconds - done));
-      Settle();
-    }
-  }
-
-  double Seconds() const { return clock.Monotonic(); }
-
- private:
-  engine::VirtualClock clock{varnok::DateTime::FromUnixSeconds(1'800'000'000).ticks};
-  engine::MainExecutor executor;
-};
+using varnok::testing::VirtualLoop;
+using varnok::testing::WsPeer;
 
 std::string Url(const WsPeer& peer, const std::string& host = "127.0.0.1",
                 const std::string& scheme = "ws") {

@@ -1,4 +1,4 @@
-#include "ws_peer.h"
+#include "support/ws_peer.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace VarnokGames::BinaryMessaging::testing {
+namespace varnok::testing {
 
 std::optional<std::string> WsPeer::Unavailable() {
 #ifdef VARNOK_NODE
@@ -128,4 +128,4 @@ void WsPeer::readLines() {
   }
 }
 
-}  // namespace VarnokGames::BinaryMessaging::testing
+}  // namespace varnok::testing

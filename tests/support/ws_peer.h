@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace VarnokGames::BinaryMessaging::testing {
+namespace varnok::testing {
 
 class WsPeer {
  public:
@@ -46,4 +46,4 @@ class WsPeer {
   std::thread reader;
 };
 
-}  // namespace VarnokGames::BinaryMessaging::testing
+}  // namespace varnok::testing
