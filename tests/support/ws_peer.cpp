@@ -19,6 +19,8 @@ std::optional<std::string> WsPeer::Unavailable() {
 
 WsPeer::WsPeer(std::vector<std::string> tlsCertAndKey) {
 #ifdef VARNOK_NODE
+  // A peer that died must fail the test, not kill it on the next command.
+  signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args = {VARNOK_NODE, VARNOK_WS_PEER_SCRIPT};
@@ -53,7 +55,11 @@ WsPeer::WsPeer(std::vector<std::string> tlsCertAndKey) {
     }
     return false;
   });
-  if (!listening) throw std::runtime_error("the ws peer did not start listening");
+  if (!listening) {
+    lock.unlock();
+    stop();
+    throw std::runtime_error("the ws peer did not start listening");
+  }
   for (const std::string& line : all) {
     if (line.starts_with("LISTENING ")) port = std::stoi(line.substr(10));
   }
@@ -63,7 +69,9 @@ WsPeer::WsPeer(std::vector<std::string> tlsCertAndKey) {
 #endif
 }
 
-WsPeer::~WsPeer() {
+WsPeer::~WsPeer() { stop(); }
+
+void WsPeer::stop() {
   if (pid <= 0) return;
   Command("QUIT");
   close(toPeer);
@@ -79,6 +87,7 @@ WsPeer::~WsPeer() {
   }
   reader.join();
   close(fromPeer);
+  pid = -1;
 }
 
 void WsPeer::Command(const std::string& line) {

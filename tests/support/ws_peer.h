@@ -34,6 +34,8 @@ class WsPeer {
 
  private:
   void readLines();
+  // Ends the peer and the reader; safe to call twice.
+  void stop();
 
   int pid = -1;
   int toPeer = -1;
