@@ -13,11 +13,11 @@ packages=(
   xvfb xauth  # the window test runs the game under xvfb-run
 )
 
-missing=()
 # Node.js with npm runs the independent WebSocket peer of the connection tests. Either may come
 # from another source than Debian (NodeSource's nodejs brings its own npm), so the commands count.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
+missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")
