@@ -138,6 +138,54 @@ TEST(Boot, TheStoredSettingsApplyAtEveryStartNotOnlyTheFirst) {
   }
 }
 
+TEST(Boot, ThePlayersTapsOnTheConsentScreensDecideWhatTheAdsAndTheSocialSdkGet) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> taps;
+    bool personalAds;
+    bool analytics;
+    bool firstPopup;
+  };
+  const std::vector<Case> cases{
+      {"accept all", {"DSGVOAcceptAll"}, true, true, true},
+      {"back once, then analytics only",
+       {"DSGVOSettings", "DSGVOBack", "DSGVOSettings", "DSGVOAnalytics", "DSGVOOverAge16", "DSGVOSave",
+        "DSGVODeclineNo"},
+       false, true, false},
+      {"ads allowed in the box", {"DSGVOSettings", "DSGVOOverAge16", "DSGVOSave", "DSGVODeclineYes"}, true, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowFixture f(0.1, /*interactive=*/true);
+    engine::UiSystem ui(f.host.GetEngine());
+    f.host.GetWorld().Scenes().Load(FirstScene);
+    ASSERT_TRUE(f.host.RunUntil([&] { return f.services.menu->GetCurrentScreenId() == "DSGVOScreen_v2"; }, 10));
+    for (const char* tap : c.taps) {
+      f.host.RunFor(0.6);
+      ASSERT_TRUE(ui.QueueTap(tap)) << tap;
+    }
+    ASSERT_TRUE(f.host.RunUntil(
+        [] { return Lifecycle::Instance() && Lifecycle::Instance()->State() == LifecycleState::Tower; }, 30));
+    EXPECT_EQ(f.services.ads.userConsent, c.personalAds);
+    EXPECT_EQ(f.services.ads.doNotSell, !c.personalAds);
+    EXPECT_FALSE(f.services.ads.ageRestricted);
+    EXPECT_EQ(f.services.facebook.analytics, c.analytics);
+    EXPECT_EQ(f.services.consent->AcceptedFirstPopup(), c.firstPopup);
+
+    // The next start asks nothing and applies the stored answer.
+    const auto pushes = f.log.Count("Pushed screen DSGVOScreen_v2");
+    f.services.consent = std::make_unique<settings::DSGVOManager_v2>(f.fakes.fileSystem, "/fake/persistent-data");
+    f.services.ads = {};
+    Lifecycle::Instance()->SwitchToBoot();
+    f.host.RunFor(1);
+    ASSERT_TRUE(f.host.RunUntil(
+        [] { return Lifecycle::Instance() && Lifecycle::Instance()->State() == LifecycleState::Tower; }, 30));
+    EXPECT_EQ(f.log.Count("Pushed screen DSGVOScreen_v2"), pushes);
+    EXPECT_EQ(f.services.ads.userConsent, c.personalAds);
+  }
+}
+
 TEST(Boot, FailedOrEmptyEnvironmentListIsRetriedWithFeedbackBeforeRegistering) {
   FlowFixture f;
   engine::Promise<std::vector<VarnokGames::Orbisk::DevEnvironment>> failed;
