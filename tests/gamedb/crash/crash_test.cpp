@@ -1,7 +1,8 @@
-// Kills a process that records transactions at random moments (during appends, log rewrites and
-// partition writes alike), and checks after every kill that the database opens, that its state is
-// the effect of a prefix of the submitted transactions, and that no transaction whose append had
-// completed is missing. VARNOK_CRASH_KILLS sets the number of kills (300 by default).
+// Kills a process that records transactions at random moments (during appends, log rewrites,
+// merge windows and autosaves of all three partitions alike), and checks after every kill that
+// the log continues the partition files' versions unbroken, that the database opens, that its
+// state is the effect of a prefix of the submitted transactions, and that no transaction that
+// was durable, or whose append had completed, is missing. VARNOK_CRASH_KILLS sets the number of kills (300 by default).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 
 #include "core/logger_hub.h"
 #include "crash_types.h"
+#include "saved_state_check.h"
 #include "engine/linux/linux_file_system.h"
 #include "support/host_waits.h"
 #include "support/scratch_directory.h"
@@ -95,19 +98,31 @@ ChildReport RunAndKill(const std::filesystem::path& directory, KillPlan plan) {
   return report;
 }
 
-// Opens the database as the next start of the game would and returns the recorded numbers.
-std::vector<int64_t> OpenAndRead(const std::filesystem::path& directory) {
+// Opens the database as the next start of the game would and returns what each partition holds.
+std::map<std::string, std::vector<int64_t>> OpenAndRead(const std::filesystem::path& directory) {
   engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 0.5});
   engine::LinuxFileSystem files;
   GameDBContext context(files, directory);
   varnok::testing::AwaitOnHost(host, context.Initialize(CrashTypes()));
-  std::vector<int64_t> sequence = context.Get<Journal>().sequence;
+  std::map<std::string, std::vector<int64_t>> sequences{
+      {"Statistics", context.Get<Statistics>().sequence},
+      {"Towers", context.Get<Towers>().sequence},
+      {"Inventory", context.Get<Inventory>().sequence}};
   context.StopContext();
   varnok::testing::SettleOnHost(host);
-  return sequence;
+  return sequences;
 }
 
-// Counts the repairs that the restarts report, to show which kinds of interruption were hit.
+int64_t LastNumber(const std::map<std::string, std::vector<int64_t>>& sequences) {
+  int64_t last = 0;
+  for (const auto& [name, sequence] : sequences) {
+    if (!sequence.empty()) last = std::max(last, sequence.back());
+  }
+  return last;
+}
+
+// Counts the repairs that the restarts report, to show which kinds of interruption were hit,
+// and the start-ups that would drop entries.
 class RepairCount {
  public:
   RepairCount() {
@@ -115,12 +130,14 @@ class RepairCount {
         [this](std::string_view, LogSeverity, DateTime, std::string_view text) {
           if (text == "Recovered pending modifications.") ++rewrites;
           if (text.starts_with("Dropped an incomplete entry")) ++tornAppends;
+          if (text == "Cleaning up transactions because of error.") ++deletingStarts;
         });
   }
   ~RepairCount() { VarnokGames::Logging::LoggerHub::NewLog().Remove(id); }
 
   std::atomic<int> rewrites = 0;
   std::atomic<int> tornAppends = 0;
+  std::atomic<int> deletingStarts = 0;
 
  private:
   int id;
@@ -144,6 +161,9 @@ TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
   const int kills = Kills();
   int64_t recorded = 0;
   int killedDuringWork = 0;
+  int filesMovedOn = 0;
+  uint64_t fileVersions = 0;
+  engine::LinuxFileSystem disk;
   for (int kill = 0; kill < kills; ++kill) {
     KillPlan plan;
     plan.afterFirstRecord = kind(random) != 0;
@@ -153,24 +173,34 @@ TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
     ASSERT_TRUE(report.exitedByKill) << "the workload ended by itself at kill " << kill;
     if (report.submitted > 0) ++killedDuringWork;
 
-    std::vector<int64_t> sequence;
-    ASSERT_NO_THROW(sequence = OpenAndRead(directory.Path())) << "kill " << kill;
-    for (size_t i = 0; i < sequence.size(); ++i) {
-      ASSERT_EQ(sequence[i], static_cast<int64_t>(i) + 1) << "not a prefix at kill " << kill;
-    }
-    const auto count = static_cast<int64_t>(sequence.size());
-    ASSERT_GE(count, recorded) << "state went back at kill " << kill;
-    ASSERT_GE(count, report.appended) << "a completed append was lost at kill " << kill;
+    // What the kill left, before anything starts on it.
+    const SavedStateCheck saved = CheckSavedState(disk, directory.Path());
+    ASSERT_EQ(saved.violations, std::vector<std::string>{}) << "kill " << kill;
+    if (saved.fileVersions != fileVersions) ++filesMovedOn;
+    fileVersions = saved.fileVersions;
+
+    std::map<std::string, std::vector<int64_t>> sequences;
+    ASSERT_NO_THROW(sequences = OpenAndRead(directory.Path())) << "kill " << kill;
+    const int64_t last = LastNumber(sequences);
+    const auto notAPrefix = CheckRecordedPrefix(sequences, last);
+    ASSERT_FALSE(notAPrefix) << *notAPrefix << " at kill " << kill;
+    ASSERT_GE(last, saved.durableUpTo) << "a durable entry was lost at kill " << kill;
+    ASSERT_GE(last, recorded) << "state went back at kill " << kill;
+    ASSERT_GE(last, report.appended) << "a completed append was lost at kill " << kill;
     if (report.submitted > 0) {
-      ASSERT_LE(count, report.submitted) << "more than was submitted at kill " << kill;
+      ASSERT_LE(last, report.submitted) << "more than was submitted at kill " << kill;
     }
-    recorded = count;
+    recorded = last;
   }
   std::cout << kills << " kills, " << killedDuringWork << " while recording, " << recorded
-            << " transactions kept, " << repairs.rewrites << " interrupted log rewrites and "
-            << repairs.tornAppends << " torn appends repaired\n";
+            << " transactions kept, partition files moved on in " << filesMovedOn
+            << " rounds, " << repairs.rewrites << " interrupted log rewrites and "
+            << repairs.tornAppends << " torn appends repaired, " << repairs.deletingStarts
+            << " start-ups deleted entries\n";
+  EXPECT_EQ(repairs.deletingStarts, 0);
   EXPECT_GE(killedDuringWork, kills / 2);
   EXPECT_GT(recorded, kills) << "the workload made progress";
+  EXPECT_GE(filesMovedOn, kills / 10) << "autosaves wrote between kills";
   int leftovers = 0;
   for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
     const std::string name = entry.path().filename().string();
@@ -178,8 +208,8 @@ TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
     leftovers += name.ends_with(".tmp");
   }
   // Each file has one fixed working name, so kills cannot pile working files up: at most one
-  // for each copy of the Journal partition.
-  EXPECT_LE(leftovers, 2) << "working files left behind";
+  // for each copy of the three partitions.
+  EXPECT_LE(leftovers, 6) << "working files left behind";
 }
 
 }  // namespace

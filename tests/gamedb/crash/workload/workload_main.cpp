@@ -1,7 +1,8 @@
 // The crash test's child: opens the database in DIR and records transactions numbered on from the
-// last one it finds, with autosaves and removals of confirmed entries in between, until it is
-// killed. On the report descriptor it writes "S n" before submitting transaction n and "A n" once
-// its append has completed.
+// last one it finds, over one, two or all three partitions and in merge windows, with autosaves
+// and removals of confirmed entries in between, until it is killed. On the report descriptor it
+// writes "S n" before submitting transaction n and "A n" once n and everything before it are in
+// the log.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,10 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "../crash_types.h"
+#include "../workload.h"
 #include "engine/linux/linux_file_system.h"
 #include "gamedb/game_db_context.h"
-#include "support/host_waits.h"
 
 namespace {
 
@@ -26,38 +26,14 @@ void report(int fd, char kind, int64_t number) {
   if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
 }
 
-// Removes the log entries whose changes the partition files already hold, as the server's
-// confirmation does.
-void confirmSaved(engine::HeadlessHost& host, GameDBContext& context) {
-  const VersionState persisted = context.PersistedState();
-  if (!persisted.contains("Journal")) return;
-  const auto pending = testing::AwaitOnHost(host, context.GetPendingTransactions(50));
-  std::optional<std::string> lastSaved;
-  for (const auto& transaction : pending) {
-    if (transaction->condition.MatchesState(persisted) != ComparisonResult::Outdated) break;
-    lastSaved = transaction->condition.Hash();
-  }
-  if (lastSaved) testing::AwaitOnHost(host, context.DeleteAppliedTransactions(*lastSaved));
-}
-
 int run(const std::filesystem::path& directory, int reportFd) {
-  // Half a second per frame: an autosave every 20 transactions.
-  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 0.5});
+  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = crash::WorkloadFrameSeconds});
   engine::LinuxFileSystem files;
   GameDBContext context(files, directory);
   testing::AwaitOnHost(host, context.Initialize(crash::CrashTypes()));
-  const auto& sequence = context.Get<crash::Journal>().sequence;
-  int64_t number = sequence.empty() ? 0 : sequence.back();
-  for (int step = 1;; ++step) {
-    ++number;
+  for (int64_t number = crash::LastRecorded(context) + 1;; ++number) {
     report(reportFd, 'S', number);
-    auto transaction = std::make_shared<crash::RecordTransaction>();
-    transaction->number = number;
-    context.ApplyTransaction(transaction);
-    testing::SettleOnHost(host);
-    report(reportFd, 'A', number);
-    host.RunFrames(1);
-    if (step % 7 == 0) confirmSaved(host, context);
+    if (crash::RecordOne(host, context, number)) report(reportFd, 'A', number);
   }
 }
 

@@ -1,0 +1,56 @@
+// The crash tests' workload, one transaction at a time: recorded over one, two or all three
+// partitions and in merge windows, the log's worker drained at every half-second frame as a
+// wall-clock pace would (an autosave every 20 transactions), and every seventh step the entries
+// the partition files hold removed, as the server's confirmation does.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "crash_types.h"
+#include "engine/host/headless_host.h"
+#include "gamedb/game_db_context.h"
+#include "support/host_waits.h"
+
+namespace varnok::gamedb::crash {
+
+inline constexpr double WorkloadFrameSeconds = 0.5;
+
+inline void ConfirmSaved(engine::HeadlessHost& host, GameDBContext& context) {
+  const VersionState persisted = context.PersistedState();
+  if (persisted.size() < 3) return;
+  const auto pending = varnok::testing::AwaitOnHost(host, context.GetPendingTransactions(50));
+  std::optional<std::string> lastSaved;
+  for (const auto& transaction : pending) {
+    if (transaction->condition.MatchesState(persisted) != ComparisonResult::Outdated) break;
+    lastSaved = transaction->condition.Hash();
+  }
+  if (lastSaved) {
+    varnok::testing::AwaitOnHost(host, context.DeleteAppliedTransactions(*lastSaved));
+  }
+}
+
+// The last number the partitions hold.
+inline int64_t LastRecorded(GameDBContext& context) {
+  int64_t last = 0;
+  for (const auto* sequence :
+       {&context.Get<Statistics>().sequence, &context.Get<Towers>().sequence,
+        &context.Get<Inventory>().sequence}) {
+    if (!sequence->empty()) last = std::max(last, sequence->back());
+  }
+  return last;
+}
+
+// Records `number` and runs one frame. Answers whether `number` and everything before it are in
+// the log now (a mergeable one reaches it only when its window closes).
+inline bool RecordOne(engine::HeadlessHost& host, GameDBContext& context, int64_t number) {
+  context.ApplyTransaction(RecordTransaction::Numbered(number));
+  varnok::testing::SettleOnHost(host);
+  host.RunFrames(1);
+  varnok::testing::SettleOnHost(host);
+  if (number % 7 == 0) ConfirmSaved(host, context);
+  return !Merges(number);
+}
+
+}  // namespace varnok::gamedb::crash
