@@ -13,6 +13,7 @@
 #include "engine/platform/crypto.h"
 #include "engine/platform/display.h"
 #include "flow/game_services.h"
+#include "gamedb/game_db_exception.h"
 #include "flow/lifecycle.h"
 #include "ui/haptics.h"
 
@@ -149,6 +150,22 @@ engine::Routine BootContext::startUp() {
   }
 }
 
+namespace {
+
+// Another game process holds the data folder: trying again while it runs cannot help.
+bool isFolderInUse(const engine::Future<>& initialized) {
+  if (!initialized.IsFaulted()) return false;
+  try {
+    std::rethrow_exception(initialized.Error());
+  } catch (const gamedb::DataFolderInUseException&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
 // Every later step reads or writes the save game, so a database that does not open ends the run
 // after a few attempts instead of letting the boot go on into a broken game.
 engine::Routine BootContext::openDatabase() {
@@ -162,7 +179,7 @@ engine::Routine BootContext::openDatabase() {
                                                        : "the database did not open";
     log.Error("Database initialisation failed (attempt " + std::to_string(attempt) + " of " +
               std::to_string(DatabaseOpenAttempts) + "): " + reason);
-    if (attempt < DatabaseOpenAttempts) {
+    if (attempt < DatabaseOpenAttempts && !isFolderInUse(initialized)) {
       co_await engine::Seconds(DatabaseRetrySeconds);
       continue;
     }

@@ -5,6 +5,7 @@
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
 #include "flow/rating_context.h"
+#include "flow/save_notice.h"
 #include "flow/scene_contexts.h"
 #include "game/tower/tower_context.h"
 #include "statemachine/platform.h"
@@ -36,6 +37,7 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      auto& rating = world.Create("RatingContext").Add<RatingContext>(*s);
                      rating.storeLink = s->balancing.applicationLinks.StoreLink(
                          com::varnokgames::statemachine::RunningPlatform());
+                     world.Create("SaveNotice").Add<SaveNotice>(*s);
                      // Until the tower view exists, the scene shows the screen framework at work.
                      world.Create("DemoScreenStarter").Add<ui::DemoScreenStarter>();
                    }});

@@ -66,6 +66,7 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
   try {
     log.Info("Registering Partitions and Transactions...");
     gameDBHelper.RegisterAssembly(types);
+    lockFolder();
     log.Info("Loading DB from Storage...");
     db = std::make_unique<FileGameDB>(HashedFileUtil(files, directory),
                                       std::string(PartitionPostfix), gameDBHelper);
@@ -77,6 +78,7 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
   } catch (...) {
     db.reset();
     transactionManager.reset();
+    folderLock.reset();
     throw;
   }
   autosaveDue = false;
@@ -94,6 +96,23 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
                              cancellationToken->Token()),
                 "GameDB statistics");
   mode = OperationMode::Initialized;
+}
+
+// The lock also proves the folder writable: taking it writes this process's id into it durably,
+// which a read-only or full disk refuses before anything else is touched.
+void GameDBContext::lockFolder() {
+  const std::filesystem::path file = directory / LockFileName;
+  try {
+    folderLock = files.LockExclusive(file);
+  } catch (const engine::FileLockedError& error) {
+    const std::string holder =
+        error.HolderPid() ? " (pid " + std::to_string(*error.HolderPid()) + ")" : "";
+    throw DataFolderInUseException("The data folder " + directory.string() +
+                                   " is in use by another game process" + holder + ".");
+  } catch (const engine::FileSystemError& error) {
+    throw GameDBException("The data folder " + directory.string() + " cannot be written: " +
+                          error.what());
+  }
 }
 
 engine::Task<> GameDBContext::replayPendingTransactions() {
@@ -344,6 +363,7 @@ void GameDBContext::StopContext() {
   mergeWindow.reset();
   db.reset();
   transactionManager.reset();
+  folderLock.reset();
   mode = OperationMode::NotInitialized;
 }
 

@@ -45,6 +45,8 @@ class GameDBContext {
  public:
   static constexpr std::string_view PartitionPostfix = "v6";
   static constexpr std::string_view LogBaseName = "transaction_v6";
+  // One game process per data folder: the one that holds the advisory lock on this file.
+  static constexpr std::string_view LockFileName = "game.lock";
   // Loaded partitions are written at most this often, and only outside transaction mode.
   static constexpr double AutosavePeriodSeconds = 10.0;
   // Also how often a due autosave checks whether it may write yet, and a failed append whether
@@ -67,10 +69,12 @@ class GameDBContext {
   GameDBContext(const GameDBContext&) = delete;
   GameDBContext& operator=(const GameDBContext&) = delete;
 
-  // Registers `types`, opens the store and the log and replays the entries the partition files
-  // lack; then starts the background loops. Does nothing once initialized; refused in recovery
-  // mode. A failure (a registration error, a log that cannot be read) passes to the caller and
-  // leaves the context not initialized.
+  // Registers `types`, takes the data folder's lock, opens the store and the log and replays the
+  // entries the partition files lack; then starts the background loops. Does nothing once
+  // initialized; refused in recovery mode. A failure (a registration error, a data folder that
+  // cannot be written or that another process uses, a log that cannot be read) passes to the
+  // caller and leaves the context not initialized; another process's lock is a
+  // DataFolderInUseException.
   engine::Task<> Initialize(std::vector<const GameDBType*> types);
 
   OperationMode Mode() const { return mode; }
@@ -138,6 +142,7 @@ class GameDBContext {
   };
 
   void requireInitialized() const;
+  void lockFolder();
   engine::Task<> replayPendingTransactions();
   ReplayJudgement judgeForReplay(const TransactionCondition& condition);
   bool tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
@@ -168,6 +173,7 @@ class GameDBContext {
   engine::FileSystem& files;
   std::filesystem::path directory;
   GameDBHelper gameDBHelper;
+  std::unique_ptr<engine::FileLock> folderLock;
   std::unique_ptr<FileGameDB> db;
   std::unique_ptr<TransactionManager> transactionManager;
   OperationMode mode = OperationMode::NotInitialized;

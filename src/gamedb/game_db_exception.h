@@ -21,6 +21,12 @@ class GameDBException : public std::runtime_error {
   std::exception_ptr inner;
 };
 
+// The data folder is in use by another game process: waiting or trying again does not help.
+class DataFolderInUseException : public GameDBException {
+ public:
+  using GameDBException::GameDBException;
+};
+
 // A transaction refusing to apply in the current context.
 class InvalidStateException : public GameDBException {
  public:

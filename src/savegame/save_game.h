@@ -51,6 +51,9 @@ class ISaveGame : public IGameState {
   virtual varnok::engine::Future<> Initialize() = 0;
   virtual bool IsInitialized() const = 0;
   virtual void Stop() = 0;
+  // Writes fail (a full or read-only disk) and are being tried again: what is played now is not
+  // saved yet.
+  virtual bool IsSaveFailing() const = 0;
 
   virtual StatisticsView Statistics() const = 0;
   // The credits balance stored in the inventory.
@@ -74,6 +77,7 @@ class GameDBSaveGame final : public ISaveGame {
   varnok::engine::Future<> Initialize() override;
   bool IsInitialized() const override { return context->IsInitialized(); }
   void Stop() override { context->StopContext(); }
+  bool IsSaveFailing() const override { return context->IsSaveFailing(); }
 
   StatisticsView Statistics() const override;
   double StoredCredits() const override;

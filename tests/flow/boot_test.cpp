@@ -4,6 +4,7 @@
 
 #include "engine/ui/ui_system.h"
 #include "flow/boot_context.h"
+#include "gamedb/game_db_exception.h"
 #include "flow_fixture.h"
 #include "ui/haptics.h"
 #include "support/guarded_file_system.h"
@@ -222,6 +223,20 @@ TEST(Boot, ADatabaseThatDoesNotOpenEndsTheRunWithoutAFirstStart) {
   EXPECT_TRUE(f.saveGame->transactions.empty()) << "no first-start step without the database";
   EXPECT_TRUE(f.userService->registrations.empty());
   EXPECT_EQ(f.environments->requests, 0);
+}
+
+TEST(Boot, ADataFolderInUseByAnotherProcessEndsTheRunAtOnce) {
+  FlowFixture f;
+  f.saveGame->failingInitializations = 100;
+  f.saveGame->initializationError = std::make_exception_ptr(gamedb::DataFolderInUseException(
+      "The data folder /data is in use by another game process (pid 4242)."));
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  ASSERT_TRUE(f.host.RunUntil([&] { return f.host.GetEngine().HasQuit(); }, 30));
+  EXPECT_EQ(f.saveGame->initializeCalls, 1) << "no retry while the other process runs";
+  EXPECT_EQ(f.log.Count("Database initialisation failed (attempt 1 of 3): The data folder /data "
+                        "is in use by another game process (pid 4242)."),
+            1);
+  EXPECT_EQ(f.services.fatalError, "The save game cannot be opened.");
 }
 
 TEST(Boot, APlayerSeesTheDatabaseErrorAndDecidesWhenToTryAgain) {

@@ -26,7 +26,7 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
     if (failingInitializations > 0) {
       --failingInitializations;
       engine::Promise<> failed;
-      failed.SetException(std::make_exception_ptr(std::runtime_error("disk on fire")));
+      failed.SetException(initializationError);
       return failed.GetFuture();
     }
     initialized = true;
@@ -34,6 +34,7 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   }
   bool IsInitialized() const override { return initialized; }
   void Stop() override { initialized = false; }
+  bool IsSaveFailing() const override { return saveFailing; }
   Tamsel::SaveGame::StatisticsView Statistics() const override { return statistics; }
   double StoredCredits() const override { return credits; }
   void ApplyInitGame(const Tamsel::SaveGame::InitGame& record) override {
@@ -63,8 +64,10 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   }
 
   bool initialized = false;
-  // The next this many Initialize calls fail.
+  bool saveFailing = false;
+  // The next this many Initialize calls fail, with this error.
   int failingInitializations = 0;
+  std::exception_ptr initializationError = std::make_exception_ptr(std::runtime_error("disk on fire"));
   int initializeCalls = 0;
   Tamsel::SaveGame::StatisticsView statistics;
   double credits = 0;

@@ -37,6 +37,10 @@ class PowerLossFileSystem final : public engine::FileSystem {
   void Delete(const std::filesystem::path& file) override;
   bool Exists(const std::filesystem::path& path) const override;
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const override;
+  // Held apart from the files: the lock file is not part of what a start reads.
+  std::unique_ptr<engine::FileLock> LockExclusive(const std::filesystem::path& file) override {
+    return locks.LockExclusive(file);
+  }
 
   // Steps taken so far.
   uint64_t Steps() const;
@@ -69,6 +73,7 @@ class PowerLossFileSystem final : public engine::FileSystem {
   Names syncedNames;
   // The device at the cut, once it happened.
   std::optional<std::map<std::string, std::vector<uint8_t>>> afterCut;
+  engine::FakeFileSystem locks;
 };
 
 }  // namespace varnok::gamedb::testing

@@ -59,6 +59,10 @@ class RecordingFileSystem final : public engine::FileSystem {
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const override {
     return inner.ListDirectory(dir);
   }
+  std::unique_ptr<engine::FileLock> LockExclusive(const std::filesystem::path& file) override {
+    record("LockExclusive", file);
+    return inner.LockExclusive(file);
+  }
 
   std::vector<std::uint8_t> Content(const std::filesystem::path& file) const {
     return inner.Exists(file) ? inner.ReadAll(file) : std::vector<std::uint8_t>{};

@@ -46,6 +46,10 @@ class GuardedFileSystem final : public engine::FileSystem {
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const override {
     return files.ListDirectory(dir);
   }
+  std::unique_ptr<engine::FileLock> LockExclusive(const std::filesystem::path& file) override {
+    refuse(file);
+    return files.LockExclusive(file);
+  }
 
   engine::FakeFileSystem files;
   std::set<std::filesystem::path> refused;

@@ -1,5 +1,7 @@
 #include "engine/fakes/fake_file_system.h"
 
+#include <unistd.h>
+
 #include <set>
 #include <sstream>
 
@@ -99,6 +101,42 @@ std::vector<std::string> FakeFileSystem::ListDirectory(const std::filesystem::pa
     names.insert(rest.substr(0, rest.find('/')));
   }
   return {names.begin(), names.end()};
+}
+
+namespace {
+
+template <class Table>
+class FakeFileLock final : public FileLock {
+ public:
+  FakeFileLock(std::shared_ptr<Table> table, std::string file)
+      : table(std::move(table)), file(std::move(file)) {}
+  ~FakeFileLock() override {
+    std::lock_guard lock(table->mutex);
+    table->held.erase(file);
+  }
+
+ private:
+  std::shared_ptr<Table> table;
+  std::string file;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> FakeFileSystem::LockExclusive(const std::filesystem::path& file) {
+  const std::string name = key(file);
+  const long pid = ::getpid();
+  {
+    std::lock_guard lock(locks->mutex);
+    if (!locks->held.insert(name).second) {
+      throw FileLockedError("Cannot lock \"" + file.string() + "\": held by process " +
+                                std::to_string(pid),
+                            pid);
+    }
+  }
+  const std::string text = std::to_string(pid) + "\n";
+  std::lock_guard lock(mutex);
+  files[name].assign(text.begin(), text.end());
+  return std::make_unique<FakeFileLock<LockTable>>(locks, name);
 }
 
 void FakeFileSystem::DeleteBelow(const std::filesystem::path& dir) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "engine/platform/file_system.h"
 
@@ -24,6 +27,9 @@ class FakeFileSystem final : public FileSystem {
   void Delete(const std::filesystem::path& file) override;
   bool Exists(const std::filesystem::path& path) const override;
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const override;
+  // Locks are held in this object, for this process: a second lock on the same file while the
+  // first lives fails as another process's would.
+  std::unique_ptr<FileLock> LockExclusive(const std::filesystem::path& file) override;
 
   // Every file below dir, at any depth.
   void DeleteBelow(const std::filesystem::path& dir);
@@ -33,6 +39,12 @@ class FakeFileSystem final : public FileSystem {
  private:
   mutable std::mutex mutex;
   std::map<std::string, std::vector<std::uint8_t>> files;
+  // Shared with the locks handed out, which may outlive the file system.
+  struct LockTable {
+    std::mutex mutex;
+    std::set<std::string> held;
+  };
+  std::shared_ptr<LockTable> locks = std::make_shared<LockTable>();
 };
 
 }  // namespace varnok::engine

@@ -1,11 +1,13 @@
 #include "engine/linux/linux_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -34,6 +36,7 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int Get() const { return fd; }
+  int Release() { return std::exchange(fd, -1); }
   int Close() { return ::close(std::exchange(fd, -1)) == 0 ? 0 : errno; }
 
  private:
@@ -79,7 +82,48 @@ int writeFully(int fd, std::span<const std::uint8_t> data) {
   return 0;
 }
 
+class HeldFileLock final : public FileLock {
+ public:
+  explicit HeldFileLock(int fd) : fd(fd) {}
+  ~HeldFileLock() override { ::close(fd); }  // closing releases the flock
+
+ private:
+  int fd;
+};
+
+// The process id a holder wrote into the lock file, if there is a readable one.
+std::optional<long> holderOf(int fd) {
+  char text[32] = {};
+  const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+  if (got <= 0) return std::nullopt;
+  char* end = nullptr;
+  const long pid = std::strtol(text, &end, 10);
+  return end != text && pid > 0 ? std::optional<long>(pid) : std::nullopt;
+}
+
 }  // namespace
+
+std::unique_ptr<FileLock> LinuxFileSystem::LockExclusive(const fs::path& file) {
+  const std::string what = "lock " + quoted(file);
+  Descriptor fd = openOrFail(file, O_RDWR | O_CREAT, what);
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) fail(what, errno);
+    const std::optional<long> holder = holderOf(fd.Get());
+    throw FileLockedError("Cannot " + what + ": held by " +
+                              (holder ? "process " + std::to_string(*holder) : "another process"),
+                          holder);
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd.Get(), 0) != 0) fail(what, errno);
+  if (const int error = writeFully(fd.Get(), std::span(reinterpret_cast<const std::uint8_t*>(
+                                                           pid.data()),
+                                                       pid.size()))) {
+    fail(what, error);
+  }
+  if (::fsync(fd.Get()) != 0) fail(what, errno);
+  syncDirectoryOf(file, what);
+  return std::make_unique<HeldFileLock>(fd.Release());
+}
 
 std::vector<std::uint8_t> LinuxFileSystem::ReadAll(const fs::path& file) const {
   const std::string what = "read " + quoted(file);

@@ -22,6 +22,8 @@ class LinuxFileSystem final : public FileSystem {
   void Delete(const std::filesystem::path& file) override;
   bool Exists(const std::filesystem::path& path) const override;
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const override;
+  // flock(2) on the open file: released when the lock is dropped or the process dies.
+  std::unique_ptr<FileLock> LockExclusive(const std::filesystem::path& file) override;
 };
 
 }  // namespace varnok::engine

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,25 @@ namespace varnok::engine {
 class FileSystemError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Another process holds the lock asked for.
+class FileLockedError : public FileSystemError {
+ public:
+  FileLockedError(const std::string& message, std::optional<long> holderPid)
+      : FileSystemError(message), holderPid(holderPid) {}
+
+  // The holder's process id, as it wrote it into the lock file, when it can be read.
+  const std::optional<long>& HolderPid() const { return holderPid; }
+
+ private:
+  std::optional<long> holderPid;
+};
+
+// An advisory lock, held until the object is dropped (or the process ends).
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
@@ -43,6 +63,10 @@ class FileSystem {
   virtual bool Exists(const std::filesystem::path& path) const = 0;
   // Names of the entries directly in the directory, sorted.
   virtual std::vector<std::string> ListDirectory(const std::filesystem::path& dir) const = 0;
+  // Takes the exclusive advisory lock on the file (created when missing) and writes this
+  // process's id into it, durably, so that a directory that cannot be written fails here. Throws
+  // FileLockedError when another process holds it, FileSystemError for any other failure.
+  virtual std::unique_ptr<FileLock> LockExclusive(const std::filesystem::path& file) = 0;
 };
 
 }  // namespace varnok::engine

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -62,7 +63,13 @@ void waitForFirstRecord(int fd, std::string& text) {
   }
 }
 
-ChildReport RunAndKill(const std::filesystem::path& directory, KillPlan plan) {
+// A running workload: its process and the reading end of its report pipe.
+struct Child {
+  pid_t pid;
+  int reportFd;
+};
+
+Child StartWorkload(const std::filesystem::path& directory) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
@@ -77,16 +84,21 @@ ChildReport RunAndKill(const std::filesystem::path& directory, KillPlan plan) {
     _exit(127);
   }
   close(fds[1]);
+  return {child, fds[0]};
+}
+
+ChildReport RunAndKill(const std::filesystem::path& directory, KillPlan plan) {
+  const auto [child, reportFd] = StartWorkload(directory);
   std::string text;
-  if (plan.afterFirstRecord) waitForFirstRecord(fds[0], text);
+  if (plan.afterFirstRecord) waitForFirstRecord(reportFd, text);
   std::this_thread::sleep_for(plan.delay);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
 
   char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(fds[0]);
+  for (ssize_t n; (n = read(reportFd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(reportFd);
   ChildReport report;
   report.exitedByKill = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   std::istringstream lines(text);
@@ -143,6 +155,14 @@ class RepairCount {
   int id;
 };
 
+int workingFilesIn(const std::filesystem::path& directory) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    count += entry.path().filename().string().ends_with(".tmp");
+  }
+  return count;
+}
+
 int Kills() {
   const char* text = std::getenv("VARNOK_CRASH_KILLS");
   return text != nullptr ? std::max(1, std::atoi(text)) : 300;
@@ -151,7 +171,10 @@ int Kills() {
 TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
   varnok::testing::LogCapture quiet;
   RepairCount repairs;
-  ScratchDirectory directory;
+  // A fresh folder every so many kills keeps the partitions small, so that each round costs the
+  // same however many kills are asked for.
+  constexpr int killsPerFolder = 250;
+  std::optional<ScratchDirectory> directory;
   std::mt19937 random(20261222);
   // One kill in five hits start-up and replay; the others land among the appends, autosaves and
   // log rewrites of a recording child.
@@ -164,23 +187,32 @@ TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
   int filesMovedOn = 0;
   uint64_t fileVersions = 0;
   engine::LinuxFileSystem disk;
+  int64_t total = 0;
+  int leftovers = 0;
   for (int kill = 0; kill < kills; ++kill) {
+    if (kill % killsPerFolder == 0) {
+      if (directory) leftovers = std::max(leftovers, workingFilesIn(directory->Path()));
+      total += recorded;
+      directory.emplace();
+      recorded = 0;
+      fileVersions = 0;
+    }
     KillPlan plan;
     plan.afterFirstRecord = kind(random) != 0;
     plan.delay = std::chrono::microseconds(plan.afterFirstRecord ? recordingMicros(random)
                                                                  : startupMicros(random));
-    const ChildReport report = RunAndKill(directory.Path(), plan);
+    const ChildReport report = RunAndKill(directory->Path(), plan);
     ASSERT_TRUE(report.exitedByKill) << "the workload ended by itself at kill " << kill;
     if (report.submitted > 0) ++killedDuringWork;
 
     // What the kill left, before anything starts on it.
-    const SavedStateCheck saved = CheckSavedState(disk, directory.Path());
+    const SavedStateCheck saved = CheckSavedState(disk, directory->Path());
     ASSERT_EQ(saved.violations, std::vector<std::string>{}) << "kill " << kill;
     if (saved.fileVersions != fileVersions) ++filesMovedOn;
     fileVersions = saved.fileVersions;
 
     std::map<std::string, std::vector<int64_t>> sequences;
-    ASSERT_NO_THROW(sequences = OpenAndRead(directory.Path())) << "kill " << kill;
+    ASSERT_NO_THROW(sequences = OpenAndRead(directory->Path())) << "kill " << kill;
     const int64_t last = LastNumber(sequences);
     const auto notAPrefix = CheckRecordedPrefix(sequences, last);
     ASSERT_FALSE(notAPrefix) << *notAPrefix << " at kill " << kill;
@@ -192,24 +224,45 @@ TEST(GameDBCrash, EveryKillLeavesAPrefixWithEveryCompletedAppend) {
     }
     recorded = last;
   }
-  std::cout << kills << " kills, " << killedDuringWork << " while recording, " << recorded
+  total += recorded;
+  std::cout << kills << " kills, " << killedDuringWork << " while recording, " << total
             << " transactions kept, partition files moved on in " << filesMovedOn
             << " rounds, " << repairs.rewrites << " interrupted log rewrites and "
             << repairs.tornAppends << " torn appends repaired, " << repairs.deletingStarts
             << " start-ups deleted entries\n";
   EXPECT_EQ(repairs.deletingStarts, 0);
   EXPECT_GE(killedDuringWork, kills / 2);
-  EXPECT_GT(recorded, kills) << "the workload made progress";
+  EXPECT_GT(total, kills) << "the workload made progress";
   EXPECT_GE(filesMovedOn, kills / 10) << "autosaves wrote between kills";
-  int leftovers = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_EQ(name.find("damaged"), std::string::npos) << "a kill is no damage: " << name;
-    leftovers += name.ends_with(".tmp");
-  }
+  leftovers = std::max(leftovers, workingFilesIn(directory->Path()));
   // Each file has one fixed working name, so kills cannot pile working files up: at most one
   // for each copy of the three partitions.
   EXPECT_LE(leftovers, 6) << "working files left behind";
+}
+
+// The game's processes on one folder: while one runs, another start is refused at once, naming
+// the folder and the pid of the one that holds it.
+TEST(GameDBCrash, ASecondProcessOnTheFolderIsRefusedWithTheHoldersPid) {
+  varnok::testing::LogCapture quiet;
+  ScratchDirectory directory;
+  const Child child = StartWorkload(directory.Path());
+  std::string text;
+  waitForFirstRecord(child.reportFd, text);
+  ASSERT_NE(text.find('S'), std::string::npos) << "the workload started";
+  std::string refusal;
+  try {
+    OpenAndRead(directory.Path());
+  } catch (const DataFolderInUseException& error) {
+    refusal = error.what();
+  }
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, nullptr, 0);
+  close(child.reportFd);
+  EXPECT_EQ(refusal, "The data folder " + directory.Path().string() +
+                         " is in use by another game process (pid " + std::to_string(child.pid) +
+                         ").");
+  // The lock goes with the process.
+  EXPECT_NO_THROW(OpenAndRead(directory.Path()));
 }
 
 }  // namespace

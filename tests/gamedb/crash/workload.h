@@ -1,6 +1,6 @@
 // The crash tests' workload, one transaction at a time: recorded over one, two or all three
-// partitions and in merge windows, the log's worker drained at every half-second frame as a
-// wall-clock pace would (an autosave every 20 transactions), and every seventh step the entries
+// partitions and in merge windows, the log's worker drained at every one-second frame as a
+// wall-clock pace would (an autosave every 10 transactions), and every seventh step the entries
 // the partition files hold removed, as the server's confirmation does.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace varnok::gamedb::crash {
 
-inline constexpr double WorkloadFrameSeconds = 0.5;
+inline constexpr double WorkloadFrameSeconds = 1.0;
 
 inline void ConfirmSaved(engine::HeadlessHost& host, GameDBContext& context) {
   const VersionState persisted = context.PersistedState();
