@@ -1,14 +1,29 @@
-// Feeds outside input to the content loader: the shipped content with one of its files replaced
-// by the input. Loading must either give content, which the validation then checks, or raise
-// ContentError naming the problem; any other exception, a crash or a leak is a finding.
+// Feeds outside input to the content loader: a copy of the shipped content with one of its files
+// replaced by the input. Loading must either give content, which the validation then checks, or
+// raise ContentError naming the problem; any other exception, a crash or a leak is a finding.
+//
+// The copy keeps every record file that an input may replace, but each tower keeps only its first
+// floor (the other floor files are left out), so that a run parses a few small files instead of
+// the whole folder. Files are written and restored from memory with calls that resume when
+// libFuzzer's timer signal interrupts them.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine_log.h"
 #include "game/balancing/balancing_loader.h"
@@ -26,41 +41,100 @@ constexpr const char* replaceable[] = {
     "balancing/ships/Ship_01.json",
 };
 
-// A copy of the shipped content for this process, in memory where possible, removed at exit.
+[[noreturn]] void fail(const std::string& what, const fs::path& file) {
+  std::fprintf(stderr, "content fuzzer: %s %s: %s\n", what.c_str(), file.c_str(),
+               std::strerror(errno));
+  std::abort();
+}
+
+// Replaces `file` with `bytes`, resuming every call that a signal interrupts.
+void writeWhole(const fs::path& file, std::string_view bytes) {
+  int fd;
+  do {
+    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail("cannot open", file);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail("cannot write", file);
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  // close is not retried: on Linux the descriptor is released even when it reports EINTR.
+  ::close(fd);
+}
+
+std::string readWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) fail("cannot read", file);
+  return text.str();
+}
+
+// A tower record listing only its first floor.
+std::string withFirstFloorOnly(const std::string& tower) {
+  nlohmann::ordered_json record = nlohmann::ordered_json::parse(tower);
+  auto& floors = record.at("floors");
+  if (floors.size() > 1) floors.erase(floors.begin() + 1, floors.end());
+  return record.dump(2);
+}
+
+// The reduced copy of the shipped content for this process, in memory where possible, removed at
+// exit; `shipped` holds the text of each file in the copy, by its path inside the folder.
 struct ScratchContent {
   ScratchContent() {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     dir = base / ("varnok-content-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::copy(VARNOK_CONTENT_DIR, dir, fs::copy_options::recursive);
+    const fs::path source = VARNOK_CONTENT_DIR;
+    std::set<std::string> keptFloors;
+    for (const auto& entry : fs::directory_iterator(source / "balancing/towers")) {
+      if (entry.path().extension() != ".json") continue;
+      std::string tower = withFirstFloorOnly(readWhole(entry.path()));
+      const auto floors = nlohmann::json::parse(tower).at("floors");
+      for (const auto& floor : floors) keptFloors.insert(floor.get<std::string>());
+      shipped["balancing/towers/" + entry.path().filename().string()] = std::move(tower);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string relative = fs::relative(entry.path(), source).generic_string();
+      const bool floor = relative.starts_with("balancing/floors/");
+      if (floor && !keptFloors.contains(entry.path().stem().string())) continue;
+      if (!shipped.contains(relative)) shipped[relative] = readWhole(entry.path());
+    }
+    for (const auto& [relative, text] : shipped) {
+      fs::create_directories((dir / relative).parent_path());
+      writeWhole(dir / relative, text);
+    }
   }
-  ~ScratchContent() { fs::remove_all(dir); }
-  fs::path dir;
-};
+  ~ScratchContent() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
 
-void writeFile(const fs::path& file, const uint8_t* data, size_t size) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+  fs::path dir;
+  std::map<std::string, std::string> shipped;
+};
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  varnok::engine::EngineLog::SetConsoleOutput(false);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ScratchContent content;
-  static const bool quiet = [] {
-    varnok::engine::EngineLog::SetConsoleOutput(false);
-    return true;
-  }();
-  (void)quiet;
   if (size == 0) return 0;
-  const fs::path target = content.dir / replaceable[data[0] % std::size(replaceable)];
-  const fs::path original = fs::path(VARNOK_CONTENT_DIR) / fs::relative(target, content.dir);
-  writeFile(target, data + 1, size - 1);
+  const std::string relative = replaceable[data[0] % std::size(replaceable)];
+  const fs::path target = content.dir / relative;
+  writeWhole(target, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   try {
     const varnok::balancing::BalancingContent loaded = varnok::balancing::LoadBalancing(content.dir);
     varnok::balancing::Validate(loaded);
   } catch (const varnok::balancing::ContentError&) {
   }
-  fs::copy_file(original, target, fs::copy_options::overwrite_existing);
+  writeWhole(target, content.shipped.at(relative));
   return 0;
 }

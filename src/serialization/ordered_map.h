@@ -31,7 +31,9 @@ class OrderedMap {
   using iterator = typename Entries::iterator;
   using const_iterator = typename Entries::const_iterator;
 
-  OrderedMap() = default;
+  // Not defaulted: clang would then check the members' destructors at once, and a record's map may
+  // hold values of a type that is still incomplete there (a node holding a map of nodes, say).
+  OrderedMap() {}
   OrderedMap(std::initializer_list<value_type> init) {
     for (const auto& entry : init) insert(entry);
   }

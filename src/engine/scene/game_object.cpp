@@ -11,17 +11,18 @@ GameObject::GameObject(World& world, uint64_t instanceId, std::string name, int 
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent) {
-    if (!o->activeSelf) return false;
-  }
-  return true;
+void GameObject::refreshActiveInTree() {
+  const bool now = activeSelf && (parent == nullptr || parent->activeInTree);
+  if (now == activeInTree) return;
+  activeInTree = now;
+  for (auto* child : children) child->refreshActiveInTree();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf == active) return;
   const bool wasActive = ActiveInHierarchy();
   activeSelf = active;
+  refreshActiveInTree();
   const bool nowActive = ActiveInHierarchy();
   if (wasActive != nowActive && alive) propagateActivation(nowActive);
 }
@@ -54,6 +55,7 @@ void GameObject::SetParent(GameObject* newParent) {
     parent->children.push_back(this);
     setScene(parent->sceneId);
   }
+  refreshActiveInTree();
   const bool nowActive = ActiveInHierarchy();
   if (wasActive != nowActive && alive) propagateActivation(nowActive);
 }

@@ -27,7 +27,7 @@ class GameObject {
 
   void SetActive(bool active);
   bool ActiveSelf() const { return activeSelf; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const { return activeInTree; }
 
   // Re-parents this object (nullptr makes it a root); it joins the parent's scene.
   void SetParent(GameObject* parent);
@@ -79,6 +79,8 @@ class GameObject {
 
   void attach(std::unique_ptr<Component> component);
   void propagateActivation(bool nowActive);
+  // Brings activeInTree up to date here and below, after this object's activity or parent changed.
+  void refreshActiveInTree();
   void setScene(int scene);
 
   World& world;
@@ -86,6 +88,7 @@ class GameObject {
   std::string name;
   int sceneId;
   bool activeSelf = true;
+  bool activeInTree = true;  // active here and in every ancestor, kept for ActiveInHierarchy
   bool alive = true;
   GameObject* parent = nullptr;
   std::vector<GameObject*> children;

@@ -41,12 +41,10 @@ GameObject* World::FindByName(std::string_view name) const {
   return found;
 }
 
-void World::Invoke(Component& component, const char* callback, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    log.Error("Exception in " + component.TypeName() + "." + callback + ": " + e.what());
-  } catch (...) {
+void World::logFailedCallback(Component& component, const char* callback, const char* what) {
+  if (what != nullptr) {
+    log.Error("Exception in " + component.TypeName() + "." + callback + ": " + what);
+  } else {
     log.Error("Exception in " + component.TypeName() + "." + callback + ".");
   }
 }
@@ -54,6 +52,7 @@ void World::Invoke(Component& component, const char* callback, const std::functi
 void World::registerComponent(Component& component) {
   component.sequence = nextComponentSequence++;
   components.push_back(&component);
+  ++componentsVersion;
 }
 
 void World::StartPending() {
@@ -124,6 +123,7 @@ void World::teardown(std::vector<GameObject*> roots) {
     if (root->parent != nullptr && root->parent->alive) std::erase(root->parent->children, root);
   }
   std::erase_if(components, [](Component* c) { return !c->Object().alive; });
+  ++componentsVersion;
   for (auto* o : doomed) objects.erase(o->InstanceId());
 }
 

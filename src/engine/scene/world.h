@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -33,19 +37,23 @@ class World {
   // The first live component of type T, in creation order (also on inactive objects).
   template <class T>
   T* FindComponent() const {
-    for (auto* c : components) {
-      if (auto* t = dynamic_cast<T*>(c); t && c->Object().IsAlive()) return t;
+    for (const auto& [component, typed] : ofKind<T>().entries) {
+      if (component->Object().IsAlive()) return static_cast<T*>(typed);
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindComponents() const {
     std::vector<T*> found;
-    for (auto* c : components) {
-      if (auto* t = dynamic_cast<T*>(c); t && c->Object().IsAlive()) found.push_back(t);
+    for (const auto& [component, typed] : ofKind<T>().entries) {
+      if (component->Object().IsAlive()) found.push_back(static_cast<T*>(typed));
     }
     return found;
   }
+
+  // Changes whenever a component is added or torn down, so that lists of components by kind can
+  // be kept until it changes.
+  uint64_t ComponentsVersion() const { return componentsVersion; }
 
   SceneManager& Scenes() { return scenes; }
   RoutineScheduler& Routines() { return routines; }
@@ -67,11 +75,42 @@ class World {
   void DestroyAll();
 
   // Runs one callback, logging an exception with the component and callback named.
-  static void Invoke(Component& component, const char* callback, const std::function<void()>& call);
+  template <class Call>
+  static void Invoke(Component& component, const char* callback, Call&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      logFailedCallback(component, callback, e.what());
+    } catch (...) {
+      logFailedCallback(component, callback, nullptr);
+    }
+  }
 
  private:
   friend class GameObject;
 
+  // The components of one kind, each with its pointer as that kind, as of one version.
+  struct KindList {
+    uint64_t version = 0;
+    std::vector<std::pair<Component*, void*>> entries;
+  };
+
+  // The components that are a T (or derived from it), in creation order; found by casting once
+  // per change of the components rather than on every call.
+  template <class T>
+  const KindList& ofKind() const {
+    KindList& list = kinds[std::type_index(typeid(T))];
+    if (list.version != componentsVersion) {
+      list.entries.clear();
+      for (Component* c : components) {
+        if (auto* t = dynamic_cast<T*>(c)) list.entries.emplace_back(c, t);
+      }
+      list.version = componentsVersion;
+    }
+    return list;
+  }
+
+  static void logFailedCallback(Component& component, const char* callback, const char* what);
   void registerComponent(Component& component);
   void teardown(std::vector<GameObject*> roots);
   void collect(GameObject& root, std::vector<GameObject*>& out) const;
@@ -80,6 +119,8 @@ class World {
   RoutineScheduler routines{time};
   std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects;
   std::vector<Component*> components;  // creation order
+  uint64_t componentsVersion = 1;
+  mutable std::unordered_map<std::type_index, KindList> kinds;
   uint64_t nextInstanceId = 1;
   uint64_t nextComponentSequence = 1;
   SceneManager scenes{*this};

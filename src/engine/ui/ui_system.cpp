@@ -18,7 +18,7 @@ namespace {
 // Live systems in creation order; the last is the current one, whatever order they end in.
 std::vector<UiSystem*> liveSystems;
 
-// What the UI system needs of an object, gathered in one pass over its components.
+// What the UI system needs of an object this frame.
 struct Parts {
   UiRect* rect = nullptr;
   AlphaGroup* group = nullptr;
@@ -26,31 +26,6 @@ struct Parts {
   bool clips = false;
   bool takesHits = false;
 };
-
-Parts partsOf(const GameObject& object) {
-  Parts parts;
-  for (const auto& owned : object.Components()) {
-    Component* c = owned.get();
-    if (auto* rect = dynamic_cast<UiRect*>(c)) {
-      if (parts.rect == nullptr) parts.rect = rect;
-    } else if (!c->Enabled()) {
-      continue;
-    } else if (auto* graphic = dynamic_cast<Graphic*>(c)) {
-      parts.takesHits = parts.takesHits || graphic->raycastTarget;
-    } else if (auto* group = dynamic_cast<AlphaGroup*>(c)) {
-      if (parts.group == nullptr) parts.group = group;
-    } else if (dynamic_cast<Mask*>(c) != nullptr) {
-      parts.clips = true;
-    } else if (auto* target = dynamic_cast<PointerTarget*>(c)) {
-      parts.takesHits = true;
-      if (auto* scroll = dynamic_cast<ScrollView*>(target); scroll != nullptr && parts.scroll == nullptr) {
-        parts.scroll = scroll;
-        parts.clips = true;
-      }
-    }
-  }
-  return parts;
-}
 
 bool visibleChild(const GameObject& child) { return child.IsAlive() && child.ActiveSelf(); }
 
@@ -115,6 +90,71 @@ void deliver(PointerTarget& target, const char* callback, const std::function<vo
 
 }  // namespace
 
+// Each component by the first of these kinds it has, in component order. A rectangle counts
+// whether enabled or not; the rest only while enabled, which is checked when the parts are read.
+UiSystem::ObjectParts UiSystem::classify(const GameObject& object) {
+  ObjectParts parts;
+  for (const auto& owned : object.Components()) {
+    Component* c = owned.get();
+    if (auto* rect = dynamic_cast<UiRect*>(c)) {
+      if (parts.rect == nullptr) parts.rect = rect;
+      continue;
+    }
+    if (parts.layout == nullptr) parts.layout = dynamic_cast<LinearLayout*>(c);
+    parts.isCanvas = parts.isCanvas || dynamic_cast<Canvas*>(c) != nullptr;
+    if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+      parts.graphics.push_back(graphic);
+    } else if (auto* group = dynamic_cast<AlphaGroup*>(c)) {
+      parts.groups.push_back(group);
+    } else if (dynamic_cast<Mask*>(c) != nullptr) {
+      parts.masks.push_back(c);
+    } else if (auto* target = dynamic_cast<PointerTarget*>(c)) {
+      parts.targets.push_back(target);
+      if (auto* scroll = dynamic_cast<ScrollView*>(target)) parts.scrolls.push_back(scroll);
+    }
+  }
+  return parts;
+}
+
+const UiSystem::ObjectParts& UiSystem::partsOf(const GameObject& object) const {
+  if (partsVersion != world.ComponentsVersion()) {
+    parts.clear();
+    partsVersion = world.ComponentsVersion();
+  }
+  auto found = parts.find(&object);
+  if (found == parts.end()) found = parts.emplace(&object, classify(object)).first;
+  return found->second;
+}
+
+namespace {
+
+Parts current(const UiSystem::ObjectParts& object) {
+  Parts parts{.rect = object.rect};
+  for (const Graphic* graphic : object.graphics) {
+    parts.takesHits = parts.takesHits || (graphic->Enabled() && graphic->raycastTarget);
+  }
+  for (AlphaGroup* group : object.groups) {
+    if (group->Enabled()) {
+      parts.group = group;
+      break;
+    }
+  }
+  for (const Component* mask : object.masks) parts.clips = parts.clips || mask->Enabled();
+  for (const PointerTarget* target : object.targets) {
+    parts.takesHits = parts.takesHits || target->Enabled();
+  }
+  for (ScrollView* scroll : object.scrolls) {
+    if (scroll->Enabled()) {
+      parts.scroll = scroll;
+      parts.clips = true;
+      break;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
 UiSystem::UiSystem(Engine& engine) : engine(engine), world(engine.GetWorld()) {
   engine.AddSystem(*this);
   liveSystems.push_back(this);
@@ -133,7 +173,7 @@ std::vector<Canvas*> UiSystem::sortedCanvases() const {
     if (!canvas->IsActiveAndEnabled()) continue;
     bool nested = false;
     for (const GameObject* o = canvas->Object().Parent(); o != nullptr && !nested; o = o->Parent()) {
-      nested = o->Get<Canvas>() != nullptr;
+      nested = partsOf(*o).isCanvas;
     }
     if (!nested) roots.push_back(canvas);
   }
@@ -154,13 +194,13 @@ void UiSystem::fit(GameObject& object) {
   for (GameObject* child : object.Children()) {
     if (visibleChild(*child)) fit(*child);
   }
-  if (auto* layout = object.Get<LinearLayout>(); layout != nullptr && layout->Enabled()) {
+  if (LinearLayout* layout = partsOf(object).layout; layout != nullptr && layout->Enabled()) {
     layout->Arrange();
   }
 }
 
 void UiSystem::layout(GameObject& object, const Frame& parent, bool isCanvasRoot) {
-  const Parts parts = partsOf(object);
+  const Parts parts = current(partsOf(object));
   Frame frame = parent;
   if (parts.rect != nullptr) {
     // A canvas covers the screen whatever its rectangle says.
@@ -187,15 +227,15 @@ void UiSystem::Layout() {
 
 void UiSystem::draw(GameObject& object, const Frame& parent, float alpha,
                     const std::optional<Rect>& clip, DrawList& list) const {
-  const Parts parts = partsOf(object);
+  const ObjectParts& found = partsOf(object);
+  const Parts parts = current(found);
   const Frame frame = parts.rect != nullptr ? Frame{parts.rect->localRect, parts.rect->toScreen} : parent;
   if (parts.group != nullptr) alpha *= parts.group->alpha;
   if (alpha <= 0) return;
   const Rect screen = frame.toScreen.Apply(frame.local);
   const GraphicContext context{frame.local, screen, frame.toScreen, alpha};
-  for (const auto& owned : object.Components()) {
-    auto* graphic = dynamic_cast<Graphic*>(owned.get());
-    if (graphic != nullptr && graphic->Enabled()) graphic->Draw(context, list);
+  for (const Graphic* graphic : found.graphics) {
+    if (graphic->Enabled()) graphic->Draw(context, list);
   }
   const bool hasChildren = std::any_of(object.Children().begin(), object.Children().end(),
                                        [](const GameObject* c) { return visibleChild(*c); });
@@ -217,7 +257,7 @@ void UiSystem::Draw(DrawList& list) {
 
 void UiSystem::hit(GameObject& object, const Frame& parent, Vec2 point,
                    const std::optional<Rect>& clip, GameObject*& best) const {
-  const Parts parts = partsOf(object);
+  const Parts parts = current(partsOf(object));
   if (parts.group != nullptr && !parts.group->blocksRaycasts) return;
   const Frame frame = parts.rect != nullptr ? Frame{parts.rect->localRect, parts.rect->toScreen} : parent;
   const Rect screen = frame.toScreen.Apply(frame.local);
@@ -379,10 +419,18 @@ void UiSystem::Input(std::span<const InputEvent> events) {
 }
 
 void UiSystem::Animate(double deltaTime) {
-  for (IAnimatedComponent* animated : world.FindComponents<IAnimatedComponent>()) {
-    auto* component = dynamic_cast<Component*>(animated);
-    if (component == nullptr || !component->IsActiveAndEnabled()) continue;
-    World::Invoke(*component, "Advance", [&] { animated->Advance(deltaTime); });
+  if (animatedVersion != world.ComponentsVersion()) {
+    animated.clear();
+    for (IAnimatedComponent* a : world.FindComponents<IAnimatedComponent>()) {
+      if (auto* component = dynamic_cast<Component*>(a)) animated.emplace_back(component, a);
+    }
+    animatedVersion = world.ComponentsVersion();
+  }
+  // A copy: an advance may add components, which renews the list.
+  const std::vector<std::pair<Component*, IAnimatedComponent*>> due = animated;
+  for (const auto& [component, a] : due) {
+    if (!component->Object().IsAlive() || !component->IsActiveAndEnabled()) continue;
+    World::Invoke(*component, "Advance", [&] { a->Advance(deltaTime); });
   }
 }
 

@@ -18,13 +18,20 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/signal.h"
 #include "engine/host/engine.h"
 #include "engine/host/frame_system.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/animated_component.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/linear_layout.h"
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_rect.h"
 
 namespace varnok::engine {
@@ -53,6 +60,19 @@ class UiSystem final : public IFrameSystem {
   // The topmost object under `point` (pixels) that takes pointer hits.
   GameObject* HitTest(Vec2 point) const;
 
+  // The components of one object that the UI system works with, found once per change of the
+  // world's components (see classify).
+  struct ObjectParts {
+    UiRect* rect = nullptr;
+    LinearLayout* layout = nullptr;
+    bool isCanvas = false;
+    std::vector<Graphic*> graphics;
+    std::vector<AlphaGroup*> groups;
+    std::vector<Component*> masks;
+    std::vector<PointerTarget*> targets;  // the scroll views among them too
+    std::vector<ScrollView*> scrolls;
+  };
+
   void Input(std::span<const InputEvent> events) override;
   void Animate(double deltaTime) override;
   void Layout() override;
@@ -77,6 +97,8 @@ class UiSystem final : public IFrameSystem {
     PointerTarget* dragTarget = nullptr;
   };
 
+  static ObjectParts classify(const GameObject& object);
+  const ObjectParts& partsOf(const GameObject& object) const;
   std::vector<Canvas*> sortedCanvases() const;
   Frame canvasFrame(const Canvas& canvas) const;
 
@@ -96,6 +118,10 @@ class UiSystem final : public IFrameSystem {
   Engine& engine;
   World& world;
   Press press;
+  mutable std::unordered_map<const GameObject*, ObjectParts> parts;
+  mutable uint64_t partsVersion = 0;
+  std::vector<std::pair<Component*, IAnimatedComponent*>> animated;
+  uint64_t animatedVersion = 0;
 };
 
 }  // namespace varnok::engine

@@ -66,6 +66,60 @@ TEST(Component, DeactivatingAParentDisablesTheSubtree) {
   EXPECT_EQ(events, (Events{"child.OnEnable", "child.OnUpdate"}));
 }
 
+// Activity is kept per object rather than looked up the parent chain, so every way of changing it
+// (own flag, an ancestor's flag, moving under another parent) must reach the whole subtree.
+TEST(GameObject, ActivityFollowsOwnFlagsAncestorsAndReparenting) {
+  HeadlessHost host;
+  World& world = host.GetWorld();
+  auto& a = world.Create("a");
+  auto& b = world.Create("b", &a);
+  auto& c = world.Create("c", &b);
+  auto& other = world.Create("other");
+  const auto active = [&] {
+    return std::string(a.ActiveInHierarchy() ? "A" : "a") + (b.ActiveInHierarchy() ? "B" : "b") +
+           (c.ActiveInHierarchy() ? "C" : "c") + (other.ActiveInHierarchy() ? "O" : "o");
+  };
+  EXPECT_EQ(active(), "ABCO");
+  a.SetActive(false);
+  EXPECT_EQ(active(), "abcO");
+  c.SetActive(false);
+  a.SetActive(true);
+  EXPECT_EQ(active(), "ABcO") << "c stays off by its own flag";
+  c.SetActive(true);
+  other.SetActive(false);
+  b.SetParent(&other);
+  EXPECT_EQ(active(), "Abco") << "moved under an inactive parent";
+  other.SetActive(true);
+  EXPECT_EQ(active(), "ABCO");
+  b.SetActive(false);
+  b.SetParent(nullptr);
+  EXPECT_EQ(active(), "AbcO");
+  b.SetActive(true);
+  EXPECT_EQ(active(), "ABCO");
+}
+
+// Components of a kind are listed from a list kept until a component is added or torn down.
+TEST(World, FindComponentsSeesAddedAndDestroyedComponents) {
+  Events events;
+  HeadlessHost host;
+  World& world = host.GetWorld();
+  auto& first = world.Create("first");
+  first.Add<Recorder>(&events, "first");
+  EXPECT_EQ(world.FindComponents<Recorder>().size(), 1u);
+  auto& second = world.Create("second");
+  auto& added = second.Add<Recorder>(&events, "second");
+  ASSERT_EQ(world.FindComponents<Recorder>().size(), 2u);
+  EXPECT_EQ(world.FindComponents<Recorder>()[1], &added);
+  first.Destroy();
+  EXPECT_EQ(world.FindComponent<Recorder>(), &added) << "a destroyed object's are left out at once";
+  host.RunFrames(1);
+  EXPECT_EQ(world.FindComponents<Recorder>(), std::vector<Recorder*>{&added});
+  EXPECT_EQ(world.FindComponents<Component>().size(), 1u);
+  second.Destroy();
+  host.RunFrames(1);
+  EXPECT_EQ(world.FindComponent<Recorder>(), nullptr);
+}
+
 class Thrower : public Component {
  public:
   void OnUpdate() override { throw std::runtime_error("boom"); }

@@ -97,6 +97,41 @@ TEST(UiDraw, MasksClipTheirChildrenNested) {
   EXPECT_EQ(std::get<PushClip>(list.commands[2]).rect, (Rect{50, 50, 50, 50}));
 }
 
+// What the UI system knows of each object's components is kept between frames: a component added
+// or destroyed after a frame, and one switched on or off, must show in the next.
+TEST(UiDraw, ComponentsAddedEnabledOrDestroyedShowInTheNextFrame) {
+  UiFixture f;
+  GameObject& canvas = f.MakeCanvas("Canvas");
+  GameObject& panel = f.MakeWidget(canvas, "Panel", {0, 0, 100, 100});
+  GameObject& child = f.MakeWidget(panel, "Child", {10, 10, 200, 200});
+  child.Add<Image>(Color{1, 2, 3, 200});
+  f.host.RunFrames(1);
+  EXPECT_EQ(shape(f.renderer.Last()), "Q");
+
+  panel.Add<Mask>();
+  auto& group = panel.Add<AlphaGroup>(0.5f);
+  panel.Add<Image>(Color{9, 9, 9, 255});
+  f.host.RunFrames(1);
+  EXPECT_EQ(shape(f.renderer.Last()), "Q[Q]");
+  EXPECT_EQ(quads(f.renderer.Last())[1].color.a, 100);
+
+  group.SetEnabled(false);
+  f.host.RunFrames(1);
+  EXPECT_EQ(quads(f.renderer.Last())[1].color.a, 200);
+
+  GameObject& later = f.MakeWidget(canvas, "Later", {0, 0, 5, 5});
+  later.Add<Image>(Color{4, 4, 4, 255});
+  child.Destroy();
+  f.host.RunFrames(1);
+  EXPECT_EQ(shape(f.renderer.Last()), "QQ") << "the destroyed child gone, the mask without children";
+  EXPECT_EQ(quads(f.renderer.Last())[1].color, (Color{4, 4, 4, 255}));
+
+  // A canvas added inside another's tree is an ordinary node of it, not a second root.
+  later.Add<Canvas>();
+  f.host.RunFrames(1);
+  EXPECT_EQ(shape(f.renderer.Last()), "QQ");
+}
+
 TEST(UiDraw, ImagesScaleWithTheCanvasAndKeepTheirSprite) {
   UiFixture f;
   GameObject& canvas = f.MakeCanvas("Canvas");

@@ -1,0 +1,81 @@
+// One frame of the game on the headless host, set up as a headless run of the game sets it up
+// (platform services on a scratch data folder, the shipped content, the UI system, the game's
+// scenes), once the new game has reached its first, still empty tower. The autosave and the
+// transaction log run as they do in the game, on the virtual clock.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/core/engine_log.h"
+#include "engine/host/headless_host.h"
+#include "engine/linux/linux_platform.h"
+#include "engine/ui/ui_system.h"
+#include "flow/game_scenes.h"
+#include "flow/game_services.h"
+#include "flow/lifecycle.h"
+#include "game/balancing/balancing_loader.h"
+#include "support/scratch_directory.h"
+
+namespace {
+
+using namespace varnok;
+
+class EmptyTowerGame {
+ public:
+  EmptyTowerGame()
+      : platform(engine::LinuxPlatformOptions{data.Path().string(), true, "bench", {}}),
+        services(platform.Services()),
+        ui(host.GetEngine()) {
+    services.balancing = balancing::LoadBalancing(VARNOK_CONTENT_DIR);
+    host.GetEngine().SetSurfaceSize(display.width, display.height);
+    auto& scenes = host.GetWorld().Scenes();
+    game::RegisterGameScenes(scenes, services);
+    scenes.Load(game::FirstScene);
+    reached = host.RunUntil(
+        [] {
+          const auto* lifecycle = game::Lifecycle::Instance();
+          return lifecycle != nullptr && lifecycle->State() == game::LifecycleState::Tower;
+        },
+        60);
+  }
+  ~EmptyTowerGame() { host.Quit(); }
+
+  engine::HeadlessHost& Host() { return host; }
+  bool Reached() const { return reached; }
+
+ private:
+  testing::ScratchDirectory data;
+  engine::DisplayValues display;
+  engine::LinuxPlatform platform;
+  game::GameServices services;
+  engine::HeadlessHost host;
+  engine::UiSystem ui;
+  bool reached = false;
+};
+
+void BM_HeadlessFrame_EmptyTower(benchmark::State& state) {
+  engine::EngineLog::SetConsoleOutput(false);
+  EmptyTowerGame game;
+  if (!game.Reached()) state.SkipWithError("the game did not reach its tower");
+  // Each frame's wall time too: the median frame against the slowest (an autosave's frame).
+  std::vector<double> frameMicros;
+  frameMicros.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    game.Host().RunFrames(1);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    if (frameMicros.size() < frameMicros.capacity()) frameMicros.push_back(took.count());
+  }
+  std::sort(frameMicros.begin(), frameMicros.end());
+  if (!frameMicros.empty()) {
+    state.counters["median_frame_us"] = frameMicros[frameMicros.size() / 2];
+    state.counters["max_frame_us"] = frameMicros.back();
+  }
+  state.counters["simulated_s"] =
+      static_cast<double>(state.iterations()) * game.Host().FrameStep();
+}
+BENCHMARK(BM_HeadlessFrame_EmptyTower)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
