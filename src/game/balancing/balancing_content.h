@@ -10,6 +10,7 @@
 #include "game/balancing/global_balancing.h"
 #include "game/balancing/player_level_balancing.h"
 #include "game/balancing/tower_balancing.h"
+#include "game/vip/vip_record.h"
 
 namespace varnok::balancing {
 
@@ -18,6 +19,8 @@ struct BalancingContent {
   GlobalBalancing global;
   PlayerLevelBalancing playerLevels;
   ApplicationLinks applicationLinks;
+  // No VIP period when the content has no VIP record.
+  game::VipRecord vip;
 
   // Every named record of the content, including those no list refers to.
   std::vector<std::unique_ptr<TowerBalancing>> towerRecords;

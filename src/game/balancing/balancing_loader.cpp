@@ -1,6 +1,7 @@
 #include "game/balancing/balancing_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -13,11 +14,23 @@ using statemachine::conditions::ConditionList;
 
 namespace {
 
+// The shared crew lists that the towers' crew configurations name.
+struct CrewCharacterList {
+  std::string name;
+  std::vector<std::optional<crewmember::CrewMemberCharacterConfig>> characters;
+};
+struct CrewNamesList {
+  std::string name;
+  std::vector<std::optional<crewmember::CrewMemberNamesConfig>> lists;
+};
+
 // The records that references resolve to, by name.
 struct ContentTables {
   std::map<std::string, const TowerBalancing*, std::less<>> towers;
   std::map<std::string, const FloorBalancing*, std::less<>> floors;
   std::map<std::string, const ShipConfig*, std::less<>> ships;
+  std::map<std::string, const CrewCharacterList*, std::less<>> crewCharacters;
+  std::map<std::string, const CrewNamesList*, std::less<>> crewNames;
 };
 
 const ContentTables& tables(const RecordReader& node) {
@@ -48,6 +61,36 @@ constexpr EnumName itemTypeNames[] = {
     {6, "Boost_x100_30m"}, {7, "Honey_1h"},      {8, "Honey_3h"},
 };
 
+constexpr EnumName perkTypeNames[] = {
+    {0, "None"},     {1, "Income"},          {2, "OfflineIncome"},
+    {3, "Duration"}, {4, "ExtraLootChance"}, {5, "BonusLevel"},
+};
+constexpr EnumName speciesNames[] = {{0, "Human"}, {1, "Alien"}};
+constexpr EnumName genderNames[] = {{0, "Male"}, {1, "Female"}};
+
+// "YYYY-MM-DDTHH:MM:SSZ", a UTC date-time.
+bool parseUtc(const std::string& text, DateTime& out) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%c", &year, &month, &day, &hour, &minute,
+                  &second, &tail) != 6)
+    return false;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+      second > 59)
+    return false;
+  // Days from 0001-01-01 in the proleptic Gregorian calendar.
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t daysFromMarch0000 = int64_t{era} * 146097 + doe;
+  // 0000-03-01 lies 306 days before 0001-01-01.
+  const int64_t days = daysFromMarch0000 - 306;
+  out = DateTime{days * TicksPerDay + ((int64_t{hour} * 60 + minute) * 60 + second) * TicksPerSecond};
+  return true;
+}
+
 }  // namespace
 
 // Enumerations, references and condition lists. They live in this namespace so that the
@@ -63,6 +106,12 @@ void Read(RecordReader& node, const ShipConfig*& out) {
 }
 void Read(RecordReader& node, const TowerBalancing*& out) {
   out = resolve(node, tables(node).towers, "tower", false);
+}
+
+void Read(RecordReader& node, DateTime& out) {
+  std::string text;
+  node.Read(text);
+  if (!parseUtc(text, out)) node.Fail("not a UTC date-time \"YYYY-MM-DDTHH:MM:SSZ\": \"" + text + "\"");
 }
 
 void Read(RecordReader& node, ConditionList& out) {
@@ -145,6 +194,87 @@ void ReadFields(RecordReader& r, TowerViewTemplates& out) {
   Field(r, "floorTemplates", out.floorTemplates);
 }
 
+}  // namespace varnok::balancing
+
+namespace varnok::crewmember {
+
+std::span<const balancing::EnumName> EnumNames(CrewMemberPerkTypes) { return balancing::perkTypeNames; }
+std::span<const balancing::EnumName> EnumNames(CrewMemberSpecies) { return balancing::speciesNames; }
+std::span<const balancing::EnumName> EnumNames(CrewMemberGender) { return balancing::genderNames; }
+
+}  // namespace varnok::crewmember
+
+namespace varnok::balancing {
+
+void ReadFields(RecordReader& r, crewmember::IntDoublePair& out) {
+  Field(r, "Key", out.Key);
+  Field(r, "Value", out.Value);
+}
+
+void ReadFields(RecordReader& r, crewmember::CrewMemberPerkEntry& out) {
+  Field(r, "type", out.type);
+  Field(r, "chance", out.chance);
+  Field(r, "minValue", out.minValue);
+  Field(r, "maxValue", out.maxValue);
+}
+
+void ReadFields(RecordReader& r, crewmember::CrewMemberPerksConfig& out) {
+  Field(r, "perks", out.perks);
+}
+
+void ReadFields(RecordReader& r, crewmember::CrewMemberDropEntry& out) {
+  Field(r, "tier", out.tier);
+  Field(r, "chance", out.chance);
+  Field(r, "perks", out.perks);
+}
+
+void ReadFields(RecordReader& r, crewmember::CrewMemberCharacterConfig& out) {
+  Field(r, "id", out.id);
+  Field(r, "species", out.species);
+  Field(r, "gender", out.gender);
+  Field(r, "portrait", out.portrait);
+  Field(r, "figure", out.figure);
+}
+
+void ReadFields(RecordReader& r, crewmember::CrewMemberNamesConfig& out) {
+  Field(r, "species", out.species);
+  Field(r, "gender", out.gender);
+  Field(r, "names", out.names);
+}
+
+void ReadFields(RecordReader& r, CrewCharacterList& out) { Field(r, "characters", out.characters); }
+void ReadFields(RecordReader& r, CrewNamesList& out) { Field(r, "lists", out.lists); }
+
+void ReadFields(RecordReader& r, crewmember::CrewMemberDropConfig& out) {
+  Field(r, "costBase", out.costBase);
+  Field(r, "costFactor", out.costFactor);
+  OptionalField(r, "costExceptions", out.costExceptions);
+  Field(r, "rarities", out.rarities);
+  RecordReader characters = r.Member("characters");
+  out.characters = resolve(characters, tables(r).crewCharacters, "crew character list", false)->characters;
+  RecordReader names = r.Member("names");
+  out.names = resolve(names, tables(r).crewNames, "crew name list", false)->lists;
+}
+
+void ReadFields(RecordReader& r, game::VipPeriod& out) {
+  Field(r, "start", out.start);
+  Field(r, "end", out.end);
+}
+
+void ReadFields(RecordReader& r, game::VipRecord& out) {
+  Field(r, "id", out.id);
+  Field(r, "dailyZuvizUvov", out.dailyZuvizUvov);
+  Field(r, "periods", out.periods);
+}
+
+// The VIP record's file, named like every record.
+struct VipRecordFile {
+  std::string name;
+  game::VipRecord record;
+};
+
+void ReadFields(RecordReader& r, VipRecordFile& out) { ReadFields(r, out.record); }
+
 void ReadFields(RecordReader& r, TowerBalancing& out) {
   Field(r, "id", out.id);
   Field(r, "doubleIncome", out.doubleIncome);
@@ -159,6 +289,7 @@ void ReadFields(RecordReader& r, TowerBalancing& out) {
   for (size_t i = 0; i < floors.Size(); ++i)
     out.floors.push_back(resolve(floors.Element(i), tables(r).floors, "floor", true));
   Field(r, "views", out.views);
+  OptionalField(r, "crewMember", out.crewMember);
 }
 
 void ReadFields(RecordReader& r, TowersList& out) { Field(r, "towers", out.towers); }
@@ -205,12 +336,17 @@ void ReadFields(RecordReader& r, boosts::PremiumBoostAmounts& out) {
   Field(r, "noAds", out.noAds);
 }
 
+void ReadFields(RecordReader& r, GlobalVipBalancing& out) {
+  Field(r, "unlockCondition", out.unlockCondition);
+}
+
 void ReadFields(RecordReader& r, GlobalBalancing& out) {
   Field(r, "offlineEarnings", out.offlineEarnings);
   // Without the record the game schedules no reminders.
   OptionalField(r, "notifications", out.notifications);
   Field(r, "premiumAds", out.premiumAds);
   OptionalField(r, "premiumBoosts", out.premiumBoosts);
+  OptionalField(r, "vip", out.vip);
 }
 
 void ReadFields(RecordReader& r, RewardEntry& out) {
@@ -289,6 +425,15 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
       declareRecords(contentDir, balancingDir / "floors", content.floorRecords, tables.floors);
   const auto towers =
       declareRecords(contentDir, balancingDir / "towers", content.towerRecords, tables.towers);
+  // The crew lists are copied into the towers' crew configurations, so they are read first.
+  std::vector<std::unique_ptr<CrewCharacterList>> characterLists;
+  std::vector<std::unique_ptr<CrewNamesList>> nameLists;
+  const auto characters = declareRecords(contentDir, balancingDir / "crew_characters",
+                                         characterLists, tables.crewCharacters);
+  const auto names =
+      declareRecords(contentDir, balancingDir / "crew_names", nameLists, tables.crewNames);
+  for (const auto& [file, record] : characters) readRecord(contentDir, file, tables, *record);
+  for (const auto& [file, record] : names) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : ships) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : floors) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : towers) readRecord(contentDir, file, tables, *record);
@@ -297,6 +442,11 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
   readRecord(contentDir, balancingDir / "player_levels.json", tables, content.playerLevels);
   readRecord(contentDir, balancingDir / "application_links.json", tables,
              content.applicationLinks);
+  if (std::filesystem::exists(contentDir / balancingDir / "vip.json")) {
+    VipRecordFile vip;
+    readRecord(contentDir, balancingDir / "vip.json", tables, vip);
+    content.vip = std::move(vip.record);
+  }
   return content;
 }
 

@@ -6,7 +6,11 @@
 //   balancing/towers/NAME.json        one tower record each, named by its file
 //   balancing/floors/NAME.json        one floor record each
 //   balancing/ships/NAME.json         one ship model each
+//   balancing/crew_characters/NAME.json  a list of crew characters, named by the towers' crew
+//   balancing/crew_names/NAME.json    a set of first-name lists, likewise
+//   balancing/vip.json                the VIP record (optional: without it there is no VIP period)
 // Records refer to one another by name. Durations are {"days", "hours", "minutes", "seconds"};
+// date-times are UTC texts "YYYY-MM-DDTHH:MM:SSZ";
 // condition lists are the readable script text of the list's body ("" holds always).
 #pragma once
 

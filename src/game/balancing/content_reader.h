@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -120,6 +121,16 @@ void Read(RecordReader& node, std::vector<T>& out) {
     RecordReader element = node.Element(i);
     Read(element, out.emplace_back());
   }
+}
+
+// A null stands for a missing entry, which the checks report.
+template <class T>
+void Read(RecordReader& node, std::optional<T>& out) {
+  if (node.IsNull()) {
+    out.reset();
+    return;
+  }
+  Read(node, out.emplace());
 }
 
 template <class T>

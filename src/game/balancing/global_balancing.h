@@ -1,5 +1,6 @@
-// The settings shared by all towers: the offline-earnings phases, the local notifications and the
-// premium prices. The feature balancings join it as their features arrive.
+// The settings shared by all towers: the offline-earnings phases, the local notifications, the
+// premium prices, the premium boost amounts and the VIP unlock condition. The feature balancings
+// join it as their features arrive.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,11 @@ struct GlobalPremiumAdsBalancing {
   int32_t chestRewardCost = 0;       // ZuvizUvov
 };
 
+struct GlobalVipBalancing {
+  // VIP counts only while this holds; an empty list always holds.
+  com::varnokgames::statemachine::conditions::ConditionList unlockCondition;
+};
+
 struct GlobalBalancing {
   std::string name;  // the record's name in the content
   GlobalOfflineEarningsBalancing offlineEarnings;
@@ -78,6 +84,7 @@ struct GlobalBalancing {
   GlobalPremiumAdsBalancing premiumAds;
   // The amounts of the permanent premium boosts; all 0 when the content leaves them out.
   boosts::PremiumBoostAmounts premiumBoosts;
+  GlobalVipBalancing vip;
 };
 
 }  // namespace varnok::balancing

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/balancing/floor_balancing.h"
 #include "game/balancing/vk_time_span.h"
+#include "game/crew/crew_member_drop_config.h"
 
 namespace varnok::balancing {
 
@@ -51,6 +53,8 @@ class TowerBalancing {
   int32_t maxFloorLevel = 0;
   std::vector<const FloorBalancing*> floors;  // position 0 is floor 1; null when left empty
   TowerViewTemplates views;
+  // The tower's crew hiring; a tower without it offers none.
+  std::optional<crewmember::CrewMemberDropConfig> crewMember;
 
   const std::string& Id() const { return id; }
   float CritBoostFactor() const { return critBoostFactor; }

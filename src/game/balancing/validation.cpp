@@ -64,6 +64,8 @@ void ValidateTower(const TowerBalancing& tower, std::vector<Violation>& out) {
              "Tower has more than one floor template with " +
                  std::to_string(floorTemplate.dockCount) + " docks!");
   }
+  if (tower.crewMember)
+    tower.crewMember->DoSanityCheck([&](const std::string& message) { report(out, tower.name, message); });
   // The unlock price is the claim price of a floor of the previous tower.
   const TowerUnlockBalancing& unlock = tower.unlockBalancing;
   if (!unlock.isFree &&

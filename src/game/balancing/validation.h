@@ -18,6 +18,7 @@ struct Violation {
 
 // Appends the record's violations to `out`; a record passes when it appends none.
 void ValidateFloor(const FloorBalancing& floor, std::vector<Violation>& out);
+// Includes the checks of the tower's crew configuration.
 void ValidateTower(const TowerBalancing& tower, std::vector<Violation>& out);
 void ValidateTowers(const TowersList& towers, std::vector<Violation>& out);
 void ValidateGlobal(const GlobalBalancing& global, std::vector<Violation>& out);

@@ -111,6 +111,63 @@ TEST_F(ContentLoader, RecordsReferToTowersInAnyOrder) {
                                    {"Second", "Tower contains a null Floor (idx: 0) !"}}));
 }
 
+TEST_F(ContentLoader, CrewVipAndPremiumBoostRecords) {
+  Write("balancing/crew_characters/Cast.json", R"({"characters": [
+     {"id": "a_f", "species": "Alien", "gender": "Female", "portrait": "p", "figure": "f"}, null]})");
+  Write("balancing/crew_names/Names.json", R"({"lists": [
+     {"species": "Alien", "gender": "Female", "names": ["Xiva "]}]})");
+  Write("balancing/towers/Start.json", R"({
+     "id": "Tower_01", "doubleIncome": {}, "doubleIncomeMax": {},
+     "unlockBalancing": {"isFree": true, "previousTower": null, "costLevel": 0},
+     "critBoostFactor": 2, "vipShipDuration": 30, "maxFloorLevel": 2, "floors": ["Floor"],
+     "views": {"background": "b", "vipFloor": "v", "vipShip": "vs", "boostFloor": "bf",
+               "roof": "r", "constructionFloor": "c", "researchFloor": "rf",
+               "basementFloor": "bb", "floorTemplates": [{"template": "f1", "dockCount": 1}]},
+     "crewMember": {"costBase": 100, "costFactor": 2, "costExceptions": [{"Key": 1, "Value": 5}],
+       "rarities": [{"tier": 1, "chance": 0.75, "perks": [{"perks": [
+         {"type": "Duration", "chance": 1, "minValue": -0.2, "maxValue": -0.1}]}]},
+         {"tier": 2, "chance": 0.25, "perks": [null]}],
+       "characters": "Cast", "names": "Names"}})");
+  Write("balancing/vip.json", R"({"id": "vip_pass", "dailyZuvizUvov": 10,
+     "periods": [{"start": "2026-12-24T20:00:00Z", "end": "2099-01-01T00:00:00Z"}]})");
+  Write("balancing/global.json", R"({
+     "offlineEarnings": {"condition": "", "phases": []},
+     "premiumAds": {"doubleIdleRewardCost": 10, "chestRewardCost": 5},
+     "premiumBoosts": {"offlineIncome": 1.5, "onlineIncome": 2, "shipSpeed": -0.25, "noAds": 1},
+     "vip": {"unlockCondition": ""}})");
+  const BalancingContent content = LoadBalancing(dir);
+  const auto& crew = *content.towers.GetById("Tower_01")->crewMember;
+  EXPECT_EQ(crew.GetCost(1), 5);
+  EXPECT_EQ(crew.GetCost(3), 400);
+  EXPECT_EQ(crew.rarities.at(0).perks.at(0)->perks.at(0).type, crewmember::CrewMemberPerkTypes::Duration);
+  EXPECT_EQ(crew.GetCharacterById("a_f")->species, crewmember::CrewMemberSpecies::Alien);
+  EXPECT_FALSE(crew.characters.at(1).has_value());
+  EXPECT_EQ(content.global.premiumBoosts.shipSpeed, -0.25F);
+  EXPECT_EQ(content.vip.periods.at(0).start, DateTime{639'336'672'000'000'000} + TimeSpan::FromSeconds(20 * 3600));
+  EXPECT_EQ(content.vip.periods.at(0).end.ticks, 662'065'056'000'000'000);
+  // The crew checks report with the tower's record name.
+  EXPECT_EQ(Validate(content), (std::vector<Violation>{
+                                   {"Start", "Found Crew Member Drop Entry with NULL perks!"},
+                                   {"Start", "Character List contains NULL!"}}));
+
+  Write("balancing/vip.json", R"({"id": "vip_pass", "dailyZuvizUvov": 10,
+     "periods": [{"start": "2026-12-24 20:00", "end": "2099-01-01T00:00:00Z"}]})");
+  EXPECT_EQ(LoadError(), "balancing/vip.json: record vip, field periods[0].start: not a UTC "
+                         "date-time \"YYYY-MM-DDTHH:MM:SSZ\": \"2026-12-24 20:00\"");
+  Write("balancing/vip.json", R"({"id": "vip_pass", "dailyZuvizUvov": 10, "periods": []})");
+  Write("balancing/towers/Start.json", R"({
+     "id": "Tower_01", "doubleIncome": {}, "doubleIncomeMax": {},
+     "unlockBalancing": {"isFree": true, "previousTower": null, "costLevel": 0},
+     "critBoostFactor": 2, "vipShipDuration": 30, "maxFloorLevel": 2, "floors": ["Floor"],
+     "views": {"background": "b", "vipFloor": "v", "vipShip": "vs", "boostFloor": "bf",
+               "roof": "r", "constructionFloor": "c", "researchFloor": "rf",
+               "basementFloor": "bb", "floorTemplates": [{"template": "f1", "dockCount": 1}]},
+     "crewMember": {"costBase": 100, "costFactor": 2, "rarities": [],
+       "characters": "Nobody", "names": "Names"}})");
+  EXPECT_EQ(LoadError(), "balancing/towers/Start.json: record Start, field crewMember.characters: "
+                         "no crew character list named \"Nobody\"");
+}
+
 TEST_F(ContentLoader, ConditionListsUseTheScriptText) {
   Write("balancing/global.json", R"({
      "offlineEarnings": {"condition": "PlatformCondition comp=isFalse platform=linux", "phases": []},
@@ -242,6 +299,14 @@ TEST(ShippedContent, LoadsValidatesAndMakesAFirstGame) {
         << level;
   }
   EXPECT_FALSE(content.global.offlineEarnings.phases.empty());
+  // Every tower hires crew; the default content ships no VIP period.
+  for (const TowerBalancing* tower : towers) {
+    ASSERT_TRUE(tower->crewMember) << tower->id;
+    EXPECT_FALSE(tower->crewMember->characters.empty()) << tower->id;
+  }
+  EXPECT_FALSE(content.vip.id.empty());
+  EXPECT_TRUE(content.vip.periods.empty());
+  EXPECT_TRUE(content.global.vip.unlockCondition.Evaluate());
 }
 
 }  // namespace
