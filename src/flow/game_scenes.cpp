@@ -7,7 +7,9 @@
 #include "flow/rating_context.h"
 #include "flow/save_notice.h"
 #include "flow/scene_contexts.h"
+#include "game/boosts/frame/global_boost_frame.h"
 #include "game/tower/tower_context.h"
+#include "game/vip/context/vip_context.h"
 #include "statemachine/platform.h"
 #include "ui/demo_screen.h"
 #include "ui/pooled_object_manager.h"
@@ -38,6 +40,10 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      rating.storeLink = s->balancing.applicationLinks.StoreLink(
                          com::varnokgames::statemachine::RunningPlatform());
                      world.Create("SaveNotice").Add<SaveNotice>(*s);
+                     world.Create("GlobalBoosts").Add<boosts::GlobalBoostFrame>(s->globalBoosts);
+                     world.Create("VipContext")
+                         .Add<VipContext>(s->gameState, s->balancing.vip,
+                                          s->balancing.global.vip.unlockCondition, s->globalBoosts);
                      // Until the tower view exists, the scene shows the screen framework at work.
                      world.Create("DemoScreenStarter").Add<ui::DemoScreenStarter>();
                    }});

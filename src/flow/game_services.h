@@ -13,6 +13,8 @@
 #include "engine/platform/platform.h"
 #include "flow/session_manager.h"
 #include "game/balancing/balancing_content.h"
+#include "core/time_manager.h"
+#include "game/boosts/global_boost_manager.h"
 #include "game/boosts/premium_boost_manager.h"
 #include "game/currency/currency_manager.h"
 #include "savegame/save_game.h"
@@ -26,6 +28,23 @@
 #include "ui/menu_layer.h"
 
 namespace varnok::game {
+
+// The save game of the moment, for the rules: whatever `saveGame` holds when they read or apply
+// (tests put their own save game in after construction).
+class CurrentGameState final : public Tamsel::SaveGame::IGameState {
+ public:
+  explicit CurrentGameState(const std::unique_ptr<Tamsel::SaveGame::ISaveGame>& saveGame)
+      : saveGame(saveGame) {}
+  const gamedb::GameDBPartition& Partition(const gamedb::GameDBType& type) override {
+    return saveGame->Partition(type);
+  }
+  void ApplyTransaction(std::shared_ptr<gamedb::GameDBTransaction> transaction) override {
+    saveGame->ApplyTransaction(std::move(transaction));
+  }
+
+ private:
+  const std::unique_ptr<Tamsel::SaveGame::ISaveGame>& saveGame;
+};
 
 struct GameServices {
   // `interactive`: a player is there to answer screens (a window run). Otherwise (headless runs,
@@ -69,6 +88,8 @@ struct GameServices {
   // Reaches the mixer while the lifecycle holds it.
   settings::AudioManager audio;
   boosts::PremiumBoostManager premiumBoosts;
+  CurrentGameState gameState{saveGame};
+  boosts::GlobalBoostManager globalBoosts{gameState, premiumBoosts, &TimeManager::UtcNow};
   SessionManager session{*this};
 };
 

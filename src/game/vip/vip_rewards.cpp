@@ -68,10 +68,11 @@ bool ReconcileVipBoost(Tamsel::SaveGame::IGameState& state, bool vipStatus, Date
   return changed;
 }
 
-DepositResult UpdateVipDeposits(Tamsel::SaveGame::IGameState& state, const VipRecord& record,
+DepositUpdate UpdateVipDeposits(Tamsel::SaveGame::IGameState& state, const VipRecord& record,
                                 DateTime now, const engine::ITimeZone& zone) {
   DateTime checked = state.Get<Statistics>().vip.GetLastDailyRewardCheck(record.id);
-  if (checked > now) return DepositResult::CheckInFuture;
+  if (checked > now) return DepositUpdate{.checkInFuture = true};
+  DepositUpdate update;
   for (const VipPeriod& period : record.CurrentPeriods(now)) {
     const DateTime from = std::max(depositOrigin(period.start, zone), checked);
     const DateTime to = std::min(period.end, now);
@@ -79,10 +80,12 @@ DepositResult UpdateVipDeposits(Tamsel::SaveGame::IGameState& state, const VipRe
     const int64_t days = (to - from).ticks / TicksPerDay;
     if (days <= 0) continue;
     checked = from + TimeSpan{days * oneDay.ticks};
-    state.ApplyTransaction(std::make_shared<tx::DepositDailyVipRewardTransaction>(
-        checked, static_cast<int32_t>(days * record.dailyZuvizUvov), record.id));
+    const auto amount = static_cast<int32_t>(days * record.dailyZuvizUvov);
+    state.ApplyTransaction(
+        std::make_shared<tx::DepositDailyVipRewardTransaction>(checked, amount, record.id));
+    update.deposited += amount;
   }
-  return DepositResult::Checked;
+  return update;
 }
 
 int32_t CollectVipDeposits(Tamsel::SaveGame::IGameState& state) {

@@ -18,16 +18,18 @@ namespace varnok::game {
 bool ReconcileVipBoost(Tamsel::SaveGame::IGameState& state, bool vipStatus, DateTime vipExpiry,
                        DateTime now);
 
-enum class DepositResult {
-  Checked,         // every whole day up to now is deposited (possibly none was due)
-  CheckInFuture,   // the stored check date lies after now (the clock was set back): nothing done
+struct DepositUpdate {
+  // The stored check date lies after now (the clock was set back): nothing was deposited.
+  bool checkInFuture = false;
+  // ZuvizUvov deposited by this update.
+  int32_t deposited = 0;
 };
 
 // Deposits the daily ZuvizUvov of every whole day of the current periods up to now. A period
 // counts from local midnight of the day before it started (read as UTC), and from the stored
 // check date once that is later; one check date runs across all periods and never moves back,
 // so overlapping periods deposit each day once.
-DepositResult UpdateVipDeposits(Tamsel::SaveGame::IGameState& state, const VipRecord& record,
+DepositUpdate UpdateVipDeposits(Tamsel::SaveGame::IGameState& state, const VipRecord& record,
                                 DateTime now, const engine::ITimeZone& zone);
 
 // Moves every deposit above 0 into the ZuvizUvov balance; returns the amount collected.

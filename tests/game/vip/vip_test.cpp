@@ -133,7 +133,10 @@ TEST_F(Deposits, DayByDayOverLocalMidnights) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    EXPECT_EQ(UpdateVipDeposits(state, record, dec24 + step.at, zone), DepositResult::Checked);
+    const int32_t before = Deposited();
+    const DepositUpdate update = UpdateVipDeposits(state, record, dec24 + step.at, zone);
+    EXPECT_FALSE(update.checkInFuture);
+    EXPECT_EQ(update.deposited, step.deposited - before);
     EXPECT_EQ(Deposited(), step.deposited);
     EXPECT_EQ(Checked(), dec24 + step.checked);
   }
@@ -173,8 +176,7 @@ TEST_F(Deposits, NothingForPeriodsNotDueOrAClockSetBack) {
 
   record.periods = {{dec24 - Days(2), dec24 + Days(30)}};
   state.Edit<Statistics>().vip.SetLastDailyRewardCheck("vip_pass", dec24 + Days(5));
-  EXPECT_EQ(UpdateVipDeposits(state, record, dec24 + Hours(12), zone),
-            DepositResult::CheckInFuture);
+  EXPECT_TRUE(UpdateVipDeposits(state, record, dec24 + Hours(12), zone).checkInFuture);
   EXPECT_TRUE(state.applied.empty());
   // Once the clock passes the stored date, deposits resume from it.
   UpdateVipDeposits(state, record, dec24 + Days(6) + Hours(1), zone);
