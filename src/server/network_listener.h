@@ -59,7 +59,9 @@ struct ListenerOptions {
   std::chrono::seconds idleTimeout{600};
   // TLS and upgrade handshakes.
   std::chrono::seconds handshakeTimeout{30};
-  int threads = 4;
+  // Messages are handled on these threads and wait there for the store's sync to the disk, so
+  // there are more of them than cores; the store commits what they wait for together.
+  int threads = 8;
 };
 
 // A listener that cannot be set up: the message names the address and the reason.

@@ -57,9 +57,10 @@ CREATE TABLE IF NOT EXISTS telemetry (
 // One prepared statement, finalized on every exit path.
 class ServerStore::Statement {
  public:
-  Statement(const ServerStore& store, const char* sql) : store(store) {
-    if (sqlite3_prepare_v2(store.db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-      store.fail("prepare");
+  Statement(const ServerStore& store, sqlite3* connection, const char* sql)
+      : store(store), connection(connection) {
+    if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) != SQLITE_OK) {
+      store.fail(connection, "prepare");
     }
   }
   ~Statement() { sqlite3_finalize(statement); }
@@ -97,7 +98,7 @@ class ServerStore::Statement {
   bool Step() {
     const int result = sqlite3_step(statement);
     if (result == SQLITE_ROW) return true;
-    if (result != SQLITE_DONE) store.fail("step");
+    if (result != SQLITE_DONE) store.fail(connection, "step");
     return false;
   }
   // Runs a statement that returns no rows; SQLITE_CONSTRAINT is reported as false.
@@ -105,7 +106,7 @@ class ServerStore::Statement {
     const int result = sqlite3_step(statement);
     if (result == SQLITE_DONE) return true;
     if ((result & 0xff) == SQLITE_CONSTRAINT) return false;
-    store.fail("step");
+    store.fail(connection, "step");
   }
 
   std::string Text(int column) const {
@@ -129,10 +130,11 @@ class ServerStore::Statement {
 
  private:
   void check(int result) const {
-    if (result != SQLITE_OK) store.fail("bind");
+    if (result != SQLITE_OK) store.fail(connection, "bind");
   }
 
   const ServerStore& store;
+  sqlite3* connection;
   sqlite3_stmt* statement = nullptr;
 };
 
@@ -152,17 +154,29 @@ ServerStore::ServerStore(const std::filesystem::path& file) : fileName(file.stri
     execute("PRAGMA synchronous=FULL");
     execute("PRAGMA foreign_keys=ON");
     execute(schema);
+    // Reads go through a connection of their own, so that they never wait for a commit's sync to
+    // the disk; WAL lets them see every commit finished before they start.
+    if (sqlite3_open_v2(fileName.c_str(), &readDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+      throw StoreError("Cannot open the store " + fileName + " for reading: " +
+                       (readDb != nullptr ? sqlite3_errmsg(readDb) : "out of memory"));
+    }
+    sqlite3_busy_timeout(readDb, 5000);
   } catch (...) {
+    sqlite3_close(readDb);
     sqlite3_close(db);
     throw;
   }
 }
 
-ServerStore::~ServerStore() { sqlite3_close(db); }
+ServerStore::~ServerStore() {
+  sqlite3_close(readDb);
+  sqlite3_close(db);
+}
 
 bool ServerStore::InsertUser(const UserRecord& user) {
   std::lock_guard lock(mutex);
-  Statement insert(*this,
+  Statement insert(*this, db,
                    "INSERT INTO users (user_id, password_verifier, vkid, platform, ab_group, "
                    "install_version, environment, created_ticks) VALUES (?,?,?,?,?,?,?,?)");
   insert.Bind(1, user.userId)
@@ -177,8 +191,8 @@ bool ServerStore::InsertUser(const UserRecord& user) {
 }
 
 std::optional<UserRecord> ServerStore::FindUser(std::string_view userId) {
-  std::lock_guard lock(mutex);
-  Statement select(*this,
+  std::lock_guard lock(readMutex);
+  Statement select(*this, readDb,
                    "SELECT password_verifier, vkid, platform, ab_group, install_version, "
                    "environment, created_ticks FROM users WHERE user_id = ?");
   select.Bind(1, userId);
@@ -189,17 +203,17 @@ std::optional<UserRecord> ServerStore::FindUser(std::string_view userId) {
 
 void ServerStore::InsertToken(std::string_view tokenDigest, const TokenRecord& token) {
   std::lock_guard lock(mutex);
-  Statement insert(*this,
+  Statement insert(*this, db,
                    "INSERT INTO tokens (token_digest, user_id, environment, expires_ticks) "
                    "VALUES (?,?,?,?)");
   insert.Bind(1, tokenDigest).Bind(2, token.userId).Bind(3, token.environment);
   insert.Bind(4, token.expiresTicks);
-  if (!insert.Run()) fail("insert token");
+  if (!insert.Run()) fail(db, "insert token");
 }
 
 std::optional<TokenRecord> ServerStore::FindToken(std::string_view tokenDigest) {
-  std::lock_guard lock(mutex);
-  Statement select(*this,
+  std::lock_guard lock(readMutex);
+  Statement select(*this, readDb,
                    "SELECT user_id, environment, expires_ticks FROM tokens WHERE token_digest = ?");
   select.Bind(1, tokenDigest);
   if (!select.Step()) return std::nullopt;
@@ -208,8 +222,8 @@ std::optional<TokenRecord> ServerStore::FindToken(std::string_view tokenDigest) 
 
 std::map<std::string, StoredPartition, std::less<>> ServerStore::LoadPartitions(
     std::string_view userId) {
-  std::lock_guard lock(mutex);
-  Statement select(*this, "SELECT name, version, token, bytes FROM partitions WHERE user_id = ?");
+  std::lock_guard lock(readMutex);
+  Statement select(*this, readDb, "SELECT name, version, token, bytes FROM partitions WHERE user_id = ?");
   select.Bind(1, userId);
   std::map<std::string, StoredPartition, std::less<>> partitions;
   while (select.Step()) {
@@ -221,49 +235,100 @@ std::map<std::string, StoredPartition, std::less<>> ServerStore::LoadPartitions(
 
 std::optional<std::string> ServerStore::FindApplied(std::string_view userId,
                                                     std::string_view hash) {
-  std::lock_guard lock(mutex);
-  Statement select(*this,
+  std::lock_guard lock(readMutex);
+  Statement select(*this, readDb,
                    "SELECT post_tokens FROM applied_transactions WHERE user_id = ? AND hash = ?");
   select.Bind(1, userId).Bind(2, hash);
   if (!select.Step()) return std::nullopt;
   return select.Text(0);
 }
 
+// Group commit: the first caller to find no commit under way commits for every caller queued
+// by then, in one SQLite transaction and so with one sync to the disk; the others wait for it.
+// Each caller's writes sit in a savepoint of their own, so one failing write fails its caller only.
+struct ServerStore::PendingUpload {
+  std::string_view userId;
+  const std::map<std::string, StoredPartition, std::less<>>* partitions;
+  const std::vector<AppliedTransaction>* applied;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
 void ServerStore::CommitUpload(
     std::string_view userId, const std::map<std::string, StoredPartition, std::less<>>& partitions,
     const std::vector<AppliedTransaction>& applied) {
+  PendingUpload mine{userId, &partitions, &applied};
+  std::unique_lock queueLock(groupMutex);
+  groupQueue.push_back(&mine);
+  groupDone.wait(queueLock, [&] { return mine.done || !groupCommitting; });
+  if (!mine.done) {
+    groupCommitting = true;
+    while (!groupQueue.empty()) {
+      std::vector<PendingUpload*> group = std::exchange(groupQueue, {});
+      queueLock.unlock();
+      commitGroup(group);
+      queueLock.lock();
+      for (PendingUpload* upload : group) upload->done = true;
+      groupDone.notify_all();
+    }
+    groupCommitting = false;
+    groupDone.notify_all();
+  }
+  if (mine.failure) std::rethrow_exception(mine.failure);
+}
+
+void ServerStore::commitGroup(const std::vector<PendingUpload*>& group) noexcept {
   std::lock_guard lock(mutex);
-  execute("BEGIN IMMEDIATE");
   try {
-    for (const auto& [name, partition] : partitions) {
-      Statement upsert(
-          *this,
-          "INSERT INTO partitions (user_id, name, version, token, bytes) "
-          "VALUES (?,?,?,?,?) ON CONFLICT (user_id, name) DO UPDATE SET "
-          "version = excluded.version, token = excluded.token, bytes = excluded.bytes");
-      upsert.Bind(1, userId).Bind(2, name).Bind(3, static_cast<int64_t>(partition.version));
-      upsert.Bind(4, partition.token).Bind(5, partition.bytes);
-      if (!upsert.Run()) fail("write partition");
+    execute("BEGIN IMMEDIATE");
+  } catch (...) {
+    for (PendingUpload* upload : group) upload->failure = std::current_exception();
+    return;
+  }
+  for (PendingUpload* upload : group) {
+    try {
+      execute("SAVEPOINT upload");
+      writeUpload(*upload);
+      execute("RELEASE upload");
+    } catch (...) {
+      upload->failure = std::current_exception();
+      sqlite3_exec(db, "ROLLBACK TO upload; RELEASE upload", nullptr, nullptr, nullptr);
     }
-    for (const AppliedTransaction& transaction : applied) {
-      Statement insert(*this,
-                       "INSERT INTO applied_transactions (user_id, hash, post_tokens, "
-                       "transaction_name, bytes, received_ticks) VALUES (?,?,?,?,?,?)");
-      insert.Bind(1, userId).Bind(2, transaction.hash).Bind(3, transaction.postTokens);
-      insert.Bind(4, transaction.transactionName).Bind(5, transaction.bytes);
-      insert.Bind(6, transaction.receivedTicks);
-      if (!insert.Run()) fail("record applied transaction");
-    }
+  }
+  try {
     execute("COMMIT");
   } catch (...) {
     rollback();
-    throw;
+    for (PendingUpload* upload : group) {
+      if (!upload->failure) upload->failure = std::current_exception();
+    }
+  }
+}
+
+void ServerStore::writeUpload(const PendingUpload& upload) {
+  for (const auto& [name, partition] : *upload.partitions) {
+    Statement upsert(*this, db,
+                     "INSERT INTO partitions (user_id, name, version, token, bytes) "
+                     "VALUES (?,?,?,?,?) ON CONFLICT (user_id, name) DO UPDATE SET "
+                     "version = excluded.version, token = excluded.token, bytes = excluded.bytes");
+    upsert.Bind(1, upload.userId).Bind(2, name).Bind(3, static_cast<int64_t>(partition.version));
+    upsert.Bind(4, partition.token).Bind(5, partition.bytes);
+    if (!upsert.Run()) fail(db, "write partition");
+  }
+  for (const AppliedTransaction& transaction : *upload.applied) {
+    Statement insert(*this, db,
+                     "INSERT INTO applied_transactions (user_id, hash, post_tokens, "
+                     "transaction_name, bytes, received_ticks) VALUES (?,?,?,?,?,?)");
+    insert.Bind(1, upload.userId).Bind(2, transaction.hash).Bind(3, transaction.postTokens);
+    insert.Bind(4, transaction.transactionName).Bind(5, transaction.bytes);
+    insert.Bind(6, transaction.receivedTicks);
+    if (!insert.Run()) fail(db, "record applied transaction");
   }
 }
 
 int64_t ServerStore::CountApplied(std::string_view userId) {
-  std::lock_guard lock(mutex);
-  Statement count(*this, "SELECT COUNT(*) FROM applied_transactions WHERE user_id = ?");
+  std::lock_guard lock(readMutex);
+  Statement count(*this, readDb, "SELECT COUNT(*) FROM applied_transactions WHERE user_id = ?");
   count.Bind(1, userId);
   count.Step();
   return count.Int(0);
@@ -274,12 +339,12 @@ void ServerStore::InsertTelemetry(const std::vector<TelemetryEvent>& events) {
   execute("BEGIN IMMEDIATE");
   try {
     for (const TelemetryEvent& event : events) {
-      Statement insert(*this,
+      Statement insert(*this, db,
                        "INSERT INTO telemetry (vkid, batch_ticks, received_ticks, event_name, "
                        "bytes) VALUES (?,?,?,?,?)");
       insert.Bind(1, event.vkid).Bind(2, event.batchTicks).Bind(3, event.receivedTicks);
       insert.Bind(4, event.eventName).Bind(5, event.bytes);
-      if (!insert.Run()) fail("record telemetry");
+      if (!insert.Run()) fail(db, "record telemetry");
     }
     execute("COMMIT");
   } catch (...) {
@@ -289,8 +354,8 @@ void ServerStore::InsertTelemetry(const std::vector<TelemetryEvent>& events) {
 }
 
 int64_t ServerStore::CountTelemetry() {
-  std::lock_guard lock(mutex);
-  Statement count(*this, "SELECT COUNT(*) FROM telemetry");
+  std::lock_guard lock(readMutex);
+  Statement count(*this, readDb, "SELECT COUNT(*) FROM telemetry");
   count.Step();
   return count.Int(0);
 }
@@ -306,9 +371,9 @@ void ServerStore::execute(const char* sql) {
 
 void ServerStore::rollback() noexcept { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
 
-void ServerStore::fail(std::string_view what) const {
+void ServerStore::fail(sqlite3* connection, std::string_view what) const {
   throw StoreError("Store " + fileName + ": " + std::string(what) +
-                   " failed: " + sqlite3_errmsg(db));
+                   " failed: " + sqlite3_errmsg(connection));
 }
 
 }  // namespace varnok::server

@@ -3,12 +3,15 @@
 // change an operation makes is one commit, finished before the call returns.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +70,8 @@ struct TelemetryEvent {
   std::vector<uint8_t> bytes;
 };
 
-// Safe for calls from several threads: one connection, one lock. Callers that read, change and
+// Safe for calls from several threads: one connection for writes and one for reads, each with
+// its lock. Callers that read, change and
 // write one user's state hold that user's lock around it (user_locks.h).
 class ServerStore {
  public:
@@ -89,7 +93,8 @@ class ServerStore {
   std::map<std::string, StoredPartition, std::less<>> LoadPartitions(std::string_view userId);
   // The post tokens recorded for the hash, or nothing when the hash was never applied.
   std::optional<std::string> FindApplied(std::string_view userId, std::string_view hash);
-  // Writes the partitions and records the applied transactions in one commit.
+  // Writes the partitions and records the applied transactions in one commit, which calls from
+  // other threads may share; returns once it is on the disk.
   void CommitUpload(std::string_view userId,
                     const std::map<std::string, StoredPartition, std::less<>>& partitions,
                     const std::vector<AppliedTransaction>& applied);
@@ -100,12 +105,22 @@ class ServerStore {
 
  private:
   class Statement;
+  struct PendingUpload;
+  // Every failure lands in the uploads it concerns; nothing escapes, so no waiter is left behind.
+  void commitGroup(const std::vector<PendingUpload*>& group) noexcept;
+  void writeUpload(const PendingUpload& upload);
   void execute(const char* sql);
   void rollback() noexcept;
-  [[noreturn]] void fail(std::string_view what) const;
+  [[noreturn]] void fail(sqlite3* connection, std::string_view what) const;
 
-  std::mutex mutex;
+  std::mutex mutex;  // of db, the connection that writes
+  std::mutex readMutex;
+  std::mutex groupMutex;
+  std::condition_variable groupDone;
+  std::vector<PendingUpload*> groupQueue;
+  bool groupCommitting = false;
   sqlite3* db = nullptr;
+  sqlite3* readDb = nullptr;
   std::string fileName;
 };
 
