@@ -179,6 +179,32 @@ TEST_F(ConnectionTest, RepliesCompleteTheRequestWithTheirIdInAnyOrder) {
   EXPECT_TRUE(connection->IsConnected());
 }
 
+TEST_F(ConnectionTest, TheJsonFramingCarriesRequestsAndReplies) {
+  WsPeer peer;
+  ServerConnection connection(Url(peer), std::nullopt, true);
+  connection.RegisterMessages(MessageModule::Of<AuthLoginMessage, PingMessage>());
+  AuthLoginMessage login;
+  login.userId = "u";
+  const auto reply = connection.SendMessageAsync(login);
+  std::optional<std::string> line;
+  ASSERT_TRUE(loop.WaitFor([&] { return (line = peer.Take("RECV 1 ")).has_value(); }));
+  EXPECT_TRUE(line->starts_with(R"({"t":"auth","p":")")) << *line;
+  const auto request = serializer.DeserializeFromJSON(*line, std::nullopt);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->MessageId(), 1u);
+
+  peer.Command("SEND 1 no wrapper here");
+  PingMessage pong;
+  pong.SetMessageId(1);
+  peer.Command("SEND 1 " + serializer.SerializeToJSON(pong));
+  ASSERT_TRUE(loop.WaitFor([&] { return reply.IsDone(); }));
+  EXPECT_EQ(typeid(*reply.Get()), typeid(PingMessage));
+  EXPECT_EQ(Count(connectionLog.lines,
+                  "Catched Exception in ReceivedHandler: Couldn't find a JSON message in: no "
+                  "wrapper here"),
+            1);
+}
+
 TEST_F(ConnectionTest, RequestsTimeOutOnlineAndOfflineAndOfflineTextWaitsForTheNextSocket) {
   WsPeer peer;
   const auto connection = Connect(Url(peer));
