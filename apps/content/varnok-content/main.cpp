@@ -1,7 +1,9 @@
 // varnok-content: the content tool. `compile` turns readable scripts into the command and
 // condition blobs that content files hold; `decompile` turns them back into text; `validate`
 // loads a content directory and checks every balancing rule.
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -24,15 +26,59 @@ constexpr std::string_view usage =
     "usage: varnok-content compile SCRIPT [-o CONTENT.json]\n"
     "       varnok-content decompile CONTENT.json [-o SCRIPT]\n"
     "       varnok-content validate [CONTENT-DIR]\n"
-    "Without -o the result goes to standard output. validate checks the content directory\n"
-    "(default: the content installed beside this program), prints each violation as\n"
-    "RECORD: MESSAGE and exits with 1 when any rule fails.\n";
+    "       varnok-content help [COMMAND]\n"
+    "Exit codes: 0 done, 1 the input cannot be read or breaks a rule, 2 a wrong command line.\n";
+
+struct CommandHelp {
+  std::string_view name;
+  std::string_view text;
+};
+
+constexpr CommandHelp commandHelps[] = {
+    {"compile",
+     "usage: varnok-content compile SCRIPT [-o CONTENT.json]\n"
+     "Turns the readable tutorial script SCRIPT (one command or condition a line, as\n"
+     "content/tutorials/sample_tutorial.txt shows) into the JSON of command and condition\n"
+     "blobs that content files hold. Without -o the result goes to standard output.\n"},
+    {"decompile",
+     "usage: varnok-content decompile CONTENT.json [-o SCRIPT]\n"
+     "Turns the blobs of CONTENT.json back into the readable script. Without -o the result\n"
+     "goes to standard output.\n"},
+    {"validate",
+     "usage: varnok-content validate [CONTENT-DIR]\n"
+     "Loads the content directory (default: the content installed beside this program),\n"
+     "prints each violated balancing rule as RECORD: MESSAGE and exits with 1 when any fails.\n"},
+};
+
+bool asksForHelp(const std::string& arg) { return arg == "help" || arg == "--help" || arg == "-h"; }
+
+// The help text that the command line asks for, if it asks for one.
+std::optional<std::string_view> helpAskedFor(const std::vector<std::string>& args) {
+  const bool anywhere = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+  });
+  const bool first = !args.empty() && asksForHelp(args[0]);
+  const bool afterCommand = args.size() == 2 && args[1] == "help";
+  if (!anywhere && !first && !afterCommand) return std::nullopt;
+  const std::string* command = nullptr;
+  if (first && args.size() >= 2) command = &args[1];
+  if (!first && !args.empty()) command = &args[0];
+  if (command != nullptr) {
+    for (const auto& help : commandHelps) {
+      if (help.name == *command) return help.text;
+    }
+  }
+  return usage;
+}
 
 struct ToolError {
   std::string message;
 };
 
 std::string readFile(const std::string& path) {
+  // A folder opens as a stream on Linux and reads as nothing.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw ToolError{path + ": is a folder, not a file"};
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError{path + ": cannot open"};
   std::ostringstream text;
@@ -72,6 +118,10 @@ int main(int argc, char** argv) {
       [](varnok::engine::LogType, std::string_view line) { std::cerr << line << '\n'; });
 
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto help = helpAskedFor(args)) {
+    std::cout << *help;
+    return 0;
+  }
   std::string output;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -23,6 +23,10 @@ int runChecked(std::span<const std::string> args, std::ostream& out, std::ostrea
     err << "varnok-save checked: needs a directory and a name, e.g. checked DIR Towers_v6\n";
     return ExitUsage;
   }
+  if (const std::string problem = FolderProblem(args[0]); !problem.empty()) {
+    err << "varnok-save checked: " << problem << "\n";
+    return ExitFailed;
+  }
   engine::LinuxFileSystem files;
   const gamedb::HashedFileUtil util(files, args[0]);
   const auto pathA = util.PathOfCopyA(args[1]);

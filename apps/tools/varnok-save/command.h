@@ -32,6 +32,9 @@ struct FileBytes {
 };
 FileBytes ReadFileBytes(const std::string& path);
 
+// Why `path` cannot be read as a folder of save files, or empty when it can.
+std::string FolderProblem(const std::string& path);
+
 // A decimal number without sign, or nothing.
 std::optional<size_t> ParseCount(std::string_view text);
 

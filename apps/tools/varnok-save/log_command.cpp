@@ -4,17 +4,11 @@
 #include <sstream>
 
 #include "game_registry.h"
-#include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
 #include "gamedb/transaction_reader.h"
 
 namespace varnok::tools {
 namespace {
-
-bool knownName(const gamedb::GameDBHelper& registry, const gamedb::GameDBTransaction& transaction) {
-  return transaction.transactionName &&
-         registry.GetTransactionType(*transaction.transactionName) != nullptr;
-}
 
 int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1 || args[0].starts_with("--")) {
@@ -27,12 +21,11 @@ int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& e
     return ExitFailed;
   }
 
-  // Entries are read with the game's classes; a name the game does not register is still shown
-  // through its base fields, and marked as unknown.
-  const gamedb::GameDBHelper& registry = GameRegistry();
+  // Entries are read as the game reads them: a name it does not register stops the game's reading
+  // of the log, so it is a read error here too.
   gamedb::TransactionReader reader(
       std::make_unique<std::istringstream>(std::string(file.bytes.begin(), file.bytes.end())),
-      registry, gamedb::TransactionReader::UnknownNames::ReadAsEmpty);
+      GameRegistry());
   int entries = 0;
   try {
     while (reader.Next()) {
@@ -40,8 +33,7 @@ int runLog(std::span<const std::string> args, std::ostream& out, std::ostream& e
       const gamedb::GameDBTransaction& transaction = *reader.Current();
       out << "entry " << entries << " at byte " << reader.CurrentOffset() << " ("
           << reader.CurrentSize() << " bytes)\n"
-          << "  transactionName: " << transaction.transactionName.value_or("(null)")
-          << (knownName(registry, transaction) ? "" : " (unknown to this game)") << "\n"
+          << "  transactionName: " << transaction.transactionName.value_or("(null)") << "\n"
           << "  ts: " << FormatDateTime(transaction.ts) << " UTC\n"
           << "  condition: " << transaction.condition.DebugString() << "\n"
           << "  hash: " << transaction.condition.Hash() << "\n";

@@ -59,6 +59,10 @@ int runPartitions(std::span<const std::string> args, std::ostream& out, std::ost
     err << "varnok-save partitions: expected exactly one DIR\n";
     return ExitUsage;
   }
+  if (const std::string problem = FolderProblem(args[0]); !problem.empty()) {
+    err << "varnok-save partitions: " << problem << "\n";
+    return ExitFailed;
+  }
   engine::LinuxFileSystem files;
   const gamedb::HashedFileUtil util(files, args[0]);
   bool allRead = true;
