@@ -30,8 +30,9 @@ class GameHost {
 
   void Pause() { GetEngine().Pause(); }
   void Resume() { GetEngine().Resume(); }
-  // Quits through the engine's normal path at the end of one last frame.
-  virtual void Quit() = 0;
+  // Quits through the engine's normal path (the game goes to the background first), at once,
+  // without another frame.
+  void Quit() { GetEngine().Quit(); }
 };
 
 // The headless host on its virtual clock. Screenshots go to `screenshot`, which the executable
@@ -48,7 +49,6 @@ class HeadlessGameHost final : public GameHost {
   void RunFor(double seconds, const std::function<bool()>& afterFrame) override;
   void JumpWallClock(double seconds) override { host.JumpWallClock(seconds); }
   void SaveScreenshot(const std::string& path) override;
-  void Quit() override { host.Quit(); }
 
  private:
   engine::HeadlessHost& host;

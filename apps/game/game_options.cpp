@@ -3,12 +3,38 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "util/date_time.h"
+
 namespace varnok::app {
 
 const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
     "                    [--content-dir DIR] [--report FILE] [--script FILE]\n"
-    "                    [--screenshot FILE[@SECONDS]]... [--server ws[s]://HOST:PORT/live]\n";
+    "                    [--screenshot FILE[@SECONDS]]... [--server ws[s]://HOST:PORT/live]\n"
+    "                    [--help]\n"
+    "\n"
+    "  --headless           no window; the virtual clock advances a fixed step per frame, as\n"
+    "                       fast as the CPU allows\n"
+    "  --seconds S          run S seconds (simulated headless, wall-clock in a window), then\n"
+    "                       quit cleanly\n"
+    "  --fps N              frames per simulated second of a headless run (default 60)\n"
+    "  --data-dir DIR       the persistent-data directory (default\n"
+    "                       $XDG_DATA_HOME/varnok-tower)\n"
+    "  --content-dir DIR    the balancing and other authored content (default: content beside\n"
+    "                       the executable)\n"
+    "  --report FILE        at exit, a JSON object with the scene, the lifecycle state, frames,\n"
+    "                       seconds run and credits\n"
+    "  --script FILE        drive the run like a player, one command a line (wait S, pause,\n"
+    "                       resume, warp S, tap ID, drag ID DX DY, back, screenshot FILE, quit)\n"
+    "  --screenshot FILE[@S]  write a PNG of the screen after the first frame S seconds into\n"
+    "                       the run, or at its end without @S; repeatable\n"
+    "  --server URL         the back-end's endpoint (ws://127.0.0.1:8470/live, say)\n"
+    "  --help, -h           this text\n"
+    "\n"
+    "Without --seconds or --script the game runs until the window is closed or SIGINT or\n"
+    "SIGTERM. Exit codes: 0 the run reached the first tower and ended cleanly; 1 it failed (the\n"
+    "save game or content cannot be used, the start failed or never reached the tower, a\n"
+    "screenshot or the report could not be written); 2 a wrong command line or script.\n";
 
 namespace {
 
@@ -21,6 +47,10 @@ double parseNumber(const std::string& option, const std::string& text) {
 }
 
 }  // namespace
+
+double ClockSecondsLeft(int64_t utcTicks) {
+  return static_cast<double>(MaxDateTimeTicks - utcTicks) / static_cast<double>(TicksPerSecond);
+}
 
 std::optional<double> ParseNumber(const std::string& text) {
   size_t used = 0;
@@ -46,7 +76,7 @@ ScreenshotRequest ParseScreenshotRequest(const std::string& text) {
   return request;
 }
 
-GameOptions ParseGameOptions(const std::vector<std::string>& args) {
+GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t startUtcTicks) {
   GameOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -57,7 +87,11 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--seconds") {
-      options.seconds = parseNumber(arg, value());
+      const std::string& text = value();
+      options.seconds = parseNumber(arg, text);
+      if (*options.seconds > ClockSecondsLeft(startUtcTicks)) {
+        throw std::invalid_argument("--seconds " + text + " would run the clock " + PastTheClock);
+      }
     } else if (arg == "--fps") {
       const double fps = parseNumber(arg, value());
       if (fps < 1 || fps > 1000 || fps != std::floor(fps)) {

@@ -1,6 +1,7 @@
 // The command line of varnok-tower.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +36,17 @@ std::optional<double> ParseNumber(const std::string& text);
 // is the file. Throws std::invalid_argument for an empty file name.
 ScreenshotRequest ParseScreenshotRequest(const std::string& text);
 
-// Throws std::invalid_argument with a message naming the bad argument.
-GameOptions ParseGameOptions(const std::vector<std::string>& args);
+// Seconds the clock can still move on from `utcTicks` before it passes 9999-12-31, the last date
+// it holds.
+double ClockSecondsLeft(int64_t utcTicks);
+// The end of the text of an error about a time the clock cannot reach.
+inline constexpr const char* PastTheClock = "past 9999-12-31, the last date the clock holds";
 
+// Throws std::invalid_argument with a message naming the bad argument. A run starts with its clock
+// at `startUtcTicks`.
+GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t startUtcTicks);
+
+// The command line with the meaning of every option, as --help prints it.
 extern const char* const GameUsage;
 
 }  // namespace varnok::app

@@ -20,7 +20,20 @@ engine::UiSystem& userInterface(const ScriptLine& line) {
   return *ui;
 }
 
-void seconds(const ScriptLine& line) { ScriptNumber(line, 0); }
+// A wait or a warp that would carry the clock from `utcTicks` past its last date.
+void checkClockRoom(const ScriptLine& line, int64_t utcTicks) {
+  if (ScriptNumber(line, 0) > ClockSecondsLeft(utcTicks)) {
+    fail(line.number, line.verb + " " + line.args[0] + " would move the clock " + PastTheClock);
+  }
+}
+
+// Before the run, against the clock's whole range; when the line runs, against the clock's time.
+void seconds(const ScriptLine& line) { checkClockRoom(line, 0); }
+
+void wait(GameRun& run, const ScriptLine& line) {
+  checkClockRoom(line, run.GetEngine().UtcNowTicks());
+  run.RunFor(ScriptNumber(line, 0));
+}
 
 void offsets(const ScriptLine& line) {
   ScriptOffset(line, 1);
@@ -66,6 +79,7 @@ void screenshot(GameRun& run, const ScriptLine& line) {
 }
 
 void warp(GameRun& run, const ScriptLine& line) {
+  checkClockRoom(line, run.GetEngine().UtcNowTicks());
   try {
     run.Host().JumpWallClock(ScriptNumber(line, 0));
   } catch (const std::logic_error& e) {
@@ -92,8 +106,7 @@ double ScriptOffset(const ScriptLine& line, size_t index) {
 }
 
 GameScript::GameScript() {
-  verbs["wait"] = {1, 1, [](GameRun& run, const ScriptLine& line) { run.RunFor(ScriptNumber(line, 0)); },
-                   seconds};
+  verbs["wait"] = {1, 1, wait, seconds};
   verbs["warp"] = {1, 1, warp, seconds};
   verbs["pause"] = {0, 0, [](GameRun& run, const ScriptLine&) { run.Host().Pause(); }};
   verbs["resume"] = {0, 0, [](GameRun& run, const ScriptLine&) { run.Host().Resume(); }};

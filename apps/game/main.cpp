@@ -42,6 +42,11 @@ std::atomic<bool> quitSignal = false;
 void onQuitSignal(int) { quitSignal = true; }
 
 std::string readFile(const std::string& path) {
+  // A folder opens as a stream on Linux and reads as an empty script.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw app::ScriptError("cannot read the script " + path + ": it is a folder");
+  }
   std::ifstream in(path);
   if (!in) throw app::ScriptError("cannot read the script " + path);
   std::ostringstream text;
@@ -50,6 +55,8 @@ std::string readFile(const std::string& path) {
 }
 
 struct Plan {
+  // The clock of a headless run starts here; the options were checked against it.
+  int64_t startUtcTicks;
   const app::GameOptions& options;
   const app::GameScript& script;
   std::vector<app::ScriptLine> lines;
@@ -107,39 +114,77 @@ app::DeviceReport deviceReport(const game::GameServices& services, const engine:
           platform.RecordedNotifications().Scheduled()};
 }
 
-// The part every host shares: the scenes, the script or the timed run, the screenshots, the
-// report and the quit through the normal path. `idle` runs one frame of an endless run.
-int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& platform,
-         app::GameHost& host, const std::function<void(app::GameRun&)>& idle) {
-  services.scripted = !plan.options.scriptFile.empty();
-  auto& scenes = host.GetEngine().GetWorld().Scenes();
-  game::RegisterGameScenes(scenes, services);
-  scenes.Load(game::FirstScene);
-
-  std::signal(SIGINT, onQuitSignal);
-  std::signal(SIGTERM, onQuitSignal);
-  app::GameRun run(host, plan.options.screenshots, [] { return quitSignal.load(); });
-  plan.script.Run(run, plan.lines);
-  if (plan.options.seconds) {
-    run.RunFor(*plan.options.seconds);
-  } else if (plan.options.scriptFile.empty()) {
-    while (!run.Stopped()) idle(run);
-  }
-  run.Finish();
-
+// What the report tells of a run, read when the engine starts quitting (after the game went to
+// the background), before the scenes and the lifecycle are taken down.
+app::RunReport reportNow(app::GameHost& host, const game::GameServices& services,
+                         const engine::LinuxPlatform& platform) {
   const auto* lifecycle = game::Lifecycle::Instance();
-  const app::RunReport report{
-      scenes.Active().name,
+  return {
+      host.GetEngine().GetWorld().Scenes().Active().name,
       lifecycle != nullptr ? game::LifecycleStateName(lifecycle->State()) : "None",
       host.GetEngine().Time().frameCount,
       std::round(host.Seconds() * 1e6) / 1e6,
       services.currency.Credits(),
       deviceReport(services, platform),
   };
+}
+
+// The part every host shares: the scenes, the script or the timed run, the screenshots, the
+// report and the quit through the normal path, which every way of ending a run takes (the end of
+// --seconds, the script's quit or a command of it that fails, SIGINT, SIGTERM, a closed window, a
+// start that gives up). `idle` runs one frame of an endless run.
+int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& platform,
+         app::GameHost& host, const std::function<void(app::GameRun&)>& idle) {
+  services.scripted = !plan.options.scriptFile.empty();
+  const Logger log("Engine");
+  auto& engine = host.GetEngine();
+  auto& scenes = engine.GetWorld().Scenes();
+  game::RegisterGameScenes(scenes, services);
+  bool reachedTower = false;
+  scenes.loaded.Connect([&](const engine::SceneInfo& scene) {
+    if (scene.name == "tower") reachedTower = true;
+  });
+  std::optional<app::RunReport> report;
+  engine.quitting.Connect([&] { report = reportNow(host, services, platform); });
+  scenes.Load(game::FirstScene);
+
+  std::signal(SIGINT, onQuitSignal);
+  std::signal(SIGTERM, onQuitSignal);
+  app::GameRun run(host, plan.options.screenshots, [] { return quitSignal.load(); });
+  std::exception_ptr scriptFailure;
+  try {
+    plan.script.Run(run, plan.lines);
+    if (plan.options.seconds) {
+      run.RunFor(*plan.options.seconds);
+    } else if (plan.options.scriptFile.empty()) {
+      while (!run.Stopped()) idle(run);
+    }
+    run.Finish();
+  } catch (const app::ScriptError&) {
+    scriptFailure = std::current_exception();
+  }
   host.Quit();
   platform.Services().preferences.Save();
-  if (!plan.options.reportFile.empty()) app::WriteRunReport(plan.options.reportFile, report);
-  return run.FailedScreenshots() > 0 || services.fatalError ? 1 : 0;
+
+  bool reportWritten = true;
+  if (!plan.options.reportFile.empty()) {
+    try {
+      app::WriteRunReport(plan.options.reportFile, *report);
+    } catch (const std::runtime_error& e) {
+      log.Error(e.what());
+      reportWritten = false;
+    }
+  }
+  if (scriptFailure) std::rethrow_exception(scriptFailure);
+  if (services.fatalError) {
+    std::cerr << "varnok-tower: " << *services.fatalError << '\n';
+    return 1;
+  }
+  if (!reachedTower) {
+    std::cerr << "varnok-tower: the run ended before the first tower was shown\n";
+    return 1;
+  }
+  return run.FailedScreenshots() > 0 || !reportWritten ? 1 : 0;
 }
 
 int runHeadless(Plan& plan) {
@@ -157,7 +202,8 @@ int runHeadless(Plan& plan) {
     offscreen = std::make_unique<engine::SoftwareRenderer>();
     frames.emplace();
   }
-  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 1.0 / plan.options.fps});
+  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = 1.0 / plan.options.fps,
+                                                   .startUtcTicks = plan.startUtcTicks});
   host.GetEngine().SetSurfaceSize(display.width, display.height);
   if (frames) host.GetEngine().SetRenderer(&*frames);
   engine::UiSystem ui(host.GetEngine());
@@ -194,10 +240,10 @@ int runWindow(Plan& plan, const engine::DisplayValues& display) {
   return play(plan, services, platform, gameHost, [](app::GameRun& run) { run.Step(); });
 }
 
-int run(const app::GameOptions& options) {
+int run(const app::GameOptions& options, int64_t startUtcTicks) {
   const Logger log("Engine");
   const app::GameScript script;
-  Plan plan{options, script,
+  Plan plan{startUtcTicks, options, script,
             options.scriptFile.empty() ? std::vector<app::ScriptLine>{}
                                        : script.Parse(readFile(options.scriptFile)),
             loadContent(options)};
@@ -219,14 +265,16 @@ int run(const app::GameOptions& options) {
 
 int main(int argc, char** argv) {
   try {
-    const auto options = app::ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const int64_t start = engine::SystemClock().UtcTicks();
+    const auto options =
+        app::ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc), start);
     if (options.help) {
       std::cout << app::GameUsage;
       return 0;
     }
-    return run(options);
+    return run(options, start);
   } catch (const std::invalid_argument& e) {
-    std::cerr << "varnok-tower: " << e.what() << '\n' << app::GameUsage;
+    std::cerr << "varnok-tower: " << e.what() << "\nvarnok-tower --help lists the options.\n";
     return 2;
   } catch (const app::ScriptError& e) {
     std::cerr << "varnok-tower: " << e.what() << '\n';

@@ -20,9 +20,4 @@ void WindowGameHost::JumpWallClock(double) {
   throw std::logic_error("warp needs a headless run: a window runs on the real clock");
 }
 
-void WindowGameHost::Quit() {
-  host.GetEngine().RequestQuit();
-  RunFrame();
-}
-
 }  // namespace varnok::app

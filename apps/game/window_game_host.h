@@ -17,7 +17,6 @@ class WindowGameHost final : public GameHost {
   void RunFor(double seconds, const std::function<bool()>& afterFrame) override;
   void JumpWallClock(double seconds) override;
   void SaveScreenshot(const std::string& path) override { host.WindowRenderer().SavePng(path); }
-  void Quit() override;
 
  private:
   engine::DesktopHost& host;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "core/time_manager.h"
@@ -41,7 +42,50 @@ void BootContext::startServerRequests() {
   abGroupTask = services.config->GetABGroup();
 }
 
+// A step that throws ends the start-up where it is: a player sees the error and may start over
+// from step 0 (with the database closed, so that it opens afresh); without a player the run ends
+// with the error. Nothing after the failed step runs.
 engine::Routine BootContext::startUp() {
+  auto& saveGame = *services.saveGame;
+  for (;;) {
+    std::string failure;
+    try {
+      co_await startUpSteps();
+      co_return;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      failure = "unknown error";
+    }
+    const bool databaseFailed = !saveGame.IsInitialized();
+    const std::string message = databaseFailed ? DatabaseFailure : StartFailure + failure;
+    if (!databaseFailed) log.Error("A start-up step failed: " + failure);
+    if (!services.interactive) {
+      services.fatalError = message;
+      log.Error(message + " Quitting.");
+      engine::Engine::Current().RequestQuit();
+      co_return;
+    }
+    co_await awaitRetry(databaseFailed ? DatabaseErrorScreen : StartErrorScreen);
+    if (saveGame.IsInitialized()) saveGame.Stop();
+  }
+}
+
+// The answer may come after this routine has ended with its scene, hence the shared flag and the
+// services (which outlive every scene) rather than this context.
+engine::Routine BootContext::awaitRetry(const char* screenId) {
+  const auto retry = std::make_shared<bool>(false);
+  GameServices& game = services;
+  const std::string id = screenId;
+  services.menu->PushScreen(id, [&game, retry, id](const ui::ScreenResult&) {
+    *retry = true;
+    game.menu->PopScreen(id);
+  });
+  const auto retryChosen = [retry] { return *retry; };
+  co_await engine::Until(retryChosen);
+}
+
+engine::Routine BootContext::startUpSteps() {
   using engine::EndOfFrame;
   using engine::Until;
   auto& engine = engine::Engine::Current();
@@ -54,7 +98,6 @@ engine::Routine BootContext::startUp() {
   platform.appInfo.SetTargetFrameRate(60);
   VarnokGames::Logging::VarnokLoggingService::Instance().Initialize();
   co_await openDatabase();
-  if (!saveGame.IsInitialized()) co_return;
 
   // Step 1
   const auto& settings = *services.localSettings;
@@ -166,8 +209,8 @@ bool isFolderInUse(const engine::Future<>& initialized) {
 
 }  // namespace
 
-// Every later step reads or writes the save game, so a database that does not open ends the run
-// after a few attempts instead of letting the boot go on into a broken game.
+// Every later step reads or writes the save game, so a database that does not open fails the
+// start-up after a few attempts instead of letting the boot go on into a broken game.
 engine::Routine BootContext::openDatabase() {
   auto& saveGame = *services.saveGame;
   for (int attempt = 1;; ++attempt) {
@@ -179,26 +222,9 @@ engine::Routine BootContext::openDatabase() {
                                                        : "the database did not open";
     log.Error("Database initialisation failed (attempt " + std::to_string(attempt) + " of " +
               std::to_string(DatabaseOpenAttempts) + "): " + reason);
-    if (attempt < DatabaseOpenAttempts && !isFolderInUse(initialized)) {
-      co_await engine::Seconds(DatabaseRetrySeconds);
-      continue;
-    }
-    if (!services.interactive) break;
-    // The answer may come after this routine has ended with its scene, hence the shared flag and
-    // the services (which outlive every scene) rather than this context.
-    const auto retry = std::make_shared<bool>(false);
-    GameServices& game = services;
-    services.menu->PushScreen(DatabaseErrorScreen, [&game, retry](const ui::ScreenResult&) {
-      *retry = true;
-      game.menu->PopScreen();
-    });
-    const auto retryChosen = [retry] { return *retry; };
-    co_await engine::Until(retryChosen);
-    attempt = 0;
+    if (attempt == DatabaseOpenAttempts || isFolderInUse(initialized)) throw std::runtime_error(reason);
+    co_await engine::Seconds(DatabaseRetrySeconds);
   }
-  services.fatalError = "The save game cannot be opened.";
-  log.Error(*services.fatalError + " Quitting.");
-  engine::Engine::Current().RequestQuit();
 }
 
 // Registration needs an environment name and an A/B group (or the "<none>" fallback). A failed or
@@ -221,9 +247,7 @@ engine::Routine BootContext::obtainRegistrationData() {
       if (!abGroupTask.IsFaulted()) {
         const auto& group = abGroupTask.Get();
         abGroup = group && !group->empty() ? *group : NoAbGroup;
-        if (attempt > 1 && services.menu->GetCurrentScreenId() == NoConnectionScreen) {
-          services.menu->PopScreen();
-        }
+        if (attempt > 1) services.menu->PopScreen(NoConnectionScreen);
         co_return;
       }
       failure = "A/B group request failed: " + engine::ExceptionText(abGroupTask.Error());
@@ -241,7 +265,7 @@ engine::Routine BootContext::obtainRegistrationData() {
 
 void BootContext::showDSGVO() {
   services.menu->PushScreen(ConsentScreen, [this](const ui::ScreenResult& result) {
-    services.menu->PopScreen();
+    services.menu->PopScreen(ConsentScreen);
     if (result.accepted) {
       services.consent->AcceptAllDSGVO();
     } else {
@@ -252,7 +276,7 @@ void BootContext::showDSGVO() {
 
 void BootContext::showDSGVOManagement() {
   services.menu->PushScreen(ConsentManageScreen, [this](const ui::ScreenResult& result) {
-    services.menu->PopScreen();
+    services.menu->PopScreen(ConsentManageScreen);
     if (result.back) {
       showDSGVO();
       return;

@@ -26,12 +26,15 @@ class BootContext final : public engine::Component, public engine::InstanceSlot<
   static constexpr const char* NoConnectionScreen = "NoConnectionScreen";
   // The A/B group registered when the server has none.
   static constexpr const char* NoAbGroup = "<none>";
-  // A database that does not open is tried this often, this many seconds apart; then a player
-  // sees the error screen and decides when to try again, and a run without a player ends with an
-  // error. The boot never goes on without the database.
+  // A database that does not open is tried this often, this many seconds apart. Then, as for
+  // any other step that fails, a player sees an error screen and decides when to start again, and
+  // a run without a player ends with an error. The boot never goes on past a failed step.
   static constexpr int DatabaseOpenAttempts = 3;
   static constexpr double DatabaseRetrySeconds = 2.0;
   static constexpr const char* DatabaseErrorScreen = "DatabaseErrorScreen";
+  static constexpr const char* StartErrorScreen = "StartErrorScreen";
+  static constexpr const char* DatabaseFailure = "The save game cannot be opened.";
+  static constexpr const char* StartFailure = "The game cannot start: ";
 
   explicit BootContext(GameServices& services) : services(services) {}
 
@@ -44,7 +47,9 @@ class BootContext final : public engine::Component, public engine::InstanceSlot<
 
  private:
   engine::Routine startUp();
+  engine::Routine startUpSteps();
   engine::Routine openDatabase();
+  engine::Routine awaitRetry(const char* screenId);
   engine::Routine obtainRegistrationData();
   void startServerRequests();
   void showDSGVO();

@@ -6,6 +6,9 @@
 #include "flow/game_services.h"
 #include "flow/routine_worker.h"
 #include "game/tower/tower_context.h"
+#include "ui/message_boxes.h"
+#include "ui/screen_controller.h"
+#include "ui/sync_down_offer.h"
 
 namespace varnok::game {
 
@@ -19,6 +22,9 @@ const char* LifecycleStateName(LifecycleState state) {
   }
   return "Unknown";
 }
+
+Lifecycle::Lifecycle(GameServices& services)
+    : services(services), syncDownScreen(ui::MakeSyncDownOfferTemplate()) {}
 
 void Lifecycle::OnCreate() {
   if (!ClaimInstance(*this)) return;
@@ -129,9 +135,12 @@ void Lifecycle::unsubscribeServerSync() {
   serverSyncConnection = 0;
 }
 
+// On the service system's menu layer, whose screen events the screen-time telemetry hears.
 void Lifecycle::InstanceServerSync() {
-  if (services.menu->GetCurrentScreenId() != syncDownScreen) {
-    services.menu->PushScreen(syncDownScreen, nullptr);
+  auto* menu = ui::ScreenController::MenuInstance(ui::ScreenSystem::Service);
+  if (menu != nullptr && menu->GetCurrentScreenId() != syncDownScreen.screenId) {
+    menu->PushScreen(syncDownScreen,
+                     std::make_shared<ui::CloseableScreenConfig>(syncDownScreen.screenId));
   }
   unsubscribeServerSync();
 }

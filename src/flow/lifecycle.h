@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/instance_slot.h"
 #include "engine/scene/scene_manager.h"
+#include "ui/screen.h"
 #include "util/date_time.h"
 
 namespace varnok::game {
@@ -32,7 +33,7 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
   // How long a blocked idle reward stays blocked.
   static constexpr double IdleRewardBlockMinutes = 1.0;
 
-  explicit Lifecycle(GameServices& services) : services(services) {}
+  explicit Lifecycle(GameServices& services);
 
   void SwitchToTower(std::string id);
   void SwitchToLastTower();
@@ -49,8 +50,8 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
 
   LifecycleState State() const { return state; }
   const std::string& LastTowerId() const { return lastTowerId; }
-  // The screen that offers to bring a newer save game down.
-  const std::string& SyncDownScreen() const { return syncDownScreen; }
+  // The closeable screen of the service system that offers to bring a newer save game down.
+  const ui::ScreenTemplate& SyncDownScreen() const { return syncDownScreen; }
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -70,7 +71,7 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
   std::string lastTowerId;
   bool blockIdleReward = false;
   DateTime blockedIdleRewardTime;
-  std::string syncDownScreen = "SyncDownScreen";
+  ui::ScreenTemplate syncDownScreen;
   int sceneLoadedConnection = 0;
   int serverSyncConnection = 0;
 };

@@ -10,13 +10,15 @@ bool SessionManager::saveGameReady() const {
 }
 
 void SessionManager::OnSessionStart() {
-  if (!saveGameReady() || state == SessionState::Active) return;
+  if (state == SessionState::Active || !saveGameReady()) return;
   state = SessionState::Active;
   services.saveGame->ApplySessionStart(TimeManager::UtcNow());
 }
 
 void SessionManager::OnSessionEnd() {
-  if (!saveGameReady() || state != SessionState::Active) return;
+  // The state first: a start that failed on reading the save game opened no session, and must not
+  // read the save game again on its way out.
+  if (state != SessionState::Active || !saveGameReady()) return;
   state = SessionState::Suspended;
   const DateTime now = TimeManager::UtcNow();
   TimeSpan playTime = now - services.saveGame->Statistics().sessionStart;

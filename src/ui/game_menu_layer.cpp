@@ -39,17 +39,21 @@ void GameMenuLayer::PushScreen(const std::string& screenId,
   log.Info("Pushed screen " + screenId);
 }
 
-void GameMenuLayer::PopScreen() {
-  if (auto* menu = ScreenController::MenuInstance()) menu->PopTopScreen();
+void GameMenuLayer::PopScreen(const std::string& screenId) {
+  if (auto* menu = ScreenController::MenuInstance()) menu->PopScreen(screenId);
 }
 
 void RegisterBootPrompts(GameMenuLayer& layer) {
   layer.Register({"NoConnectionScreen", "No connection", "Trying to reach the server again...", {}});
-  layer.Register({"SyncDownScreen", "Newer save found", "A newer save game is waiting on the server.", {}});
   layer.Register({"DatabaseErrorScreen",
                   "Save game unavailable",
                   "The save game cannot be opened. Free some storage or check the game's folder, then try again.",
                   {{"DatabaseRetry", "Try again", ScreenResult::Yes()}}});
+  layer.Register({"StartErrorScreen",
+                  "The game cannot start",
+                  "Something went wrong while starting the game. Try again; if it keeps happening, "
+                  "the game's folder may be damaged.",
+                  {{"StartRetry", "Try again", ScreenResult::Yes()}}});
 }
 
 }  // namespace varnok::ui

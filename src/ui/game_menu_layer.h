@@ -30,8 +30,8 @@ class GameMenuLayer final : public IMenuLayer {
   // An unknown id, or a scene without a menu layer, is logged and nothing is shown.
   void PushScreen(const std::string& screenId,
                   std::function<void(const ScreenResult&)> closed) override;
-  // Pops the top screen.
-  void PopScreen() override;
+  // Pops the answered screen, not whichever is on top: another may have been pushed meanwhile.
+  void PopScreen(const std::string& screenId) override;
 
  private:
   Options options;
@@ -39,8 +39,7 @@ class GameMenuLayer final : public IMenuLayer {
   std::map<std::string, std::function<ScreenTemplate()>> screens;
 };
 
-// The prompts of the boot sequence and the lifecycle: the no-connection notice, the newer-save
-// notice and the unopenable-save error.
+// The prompts of the boot sequence: the no-connection notice and the two start-up errors.
 void RegisterBootPrompts(GameMenuLayer& layer);
 
 }  // namespace varnok::ui

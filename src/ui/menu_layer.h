@@ -1,5 +1,6 @@
 // The menu layer of the screen controller as the boot sequence and the lifecycle use it: the id of
-// the top screen and pushing a screen by id with a closed-callback (GameMenuLayer).
+// the top screen, pushing a screen by id with a closed-callback and popping it by id
+// (GameMenuLayer).
 #pragma once
 
 #include <functional>
@@ -30,7 +31,8 @@ class IMenuLayer {
   // `closed` (may be empty) runs when the screen closes.
   virtual void PushScreen(const std::string& screenId,
                           std::function<void(const ScreenResult&)> closed) = 0;
-  virtual void PopScreen() = 0;
+  // Pops the screen `screenId` wherever it is on the stack; nothing when it is not there.
+  virtual void PopScreen(const std::string& screenId) = 0;
 };
 
 }  // namespace varnok::ui

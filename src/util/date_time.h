@@ -16,6 +16,8 @@ inline constexpr int64_t TicksPerMinute = 60 * TicksPerSecond;
 inline constexpr int64_t TicksPerDay = 24 * 60 * TicksPerMinute;
 // Ticks from 0001-01-01 to the Unix epoch 1970-01-01.
 inline constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
+// 9999-12-31 23:59:59.9999999 UTC, the last moment a date-time holds.
+inline constexpr int64_t MaxDateTimeTicks = 3'155'378'975'999'999'999;
 
 struct TimeSpan {
   int64_t ticks = 0;

@@ -3,7 +3,7 @@
 # settings.dat; switches stored there (music and effects off, level High) apply at every later
 # start and stay as they are. Going to the background schedules the daily reminders of the
 # content at their clock times, recorded by the platform and shown in the report; coming back
-# cancels them.
+# cancels them, and quitting (which goes to the background first) schedules them once more.
 set -euo pipefail
 game=$1
 content=$2
@@ -52,8 +52,15 @@ for e in entries:
 got = [(n["channel"], n["title"], n["text"], n["fireUtc"]) for n in report]
 if got != expected:
     sys.exit("scheduled %s, expected %s" % (got, expected))
-if json.load(open(sys.argv[3]))["device"]["notifications"]:
-    sys.exit("coming back did not cancel the reminders")
+# Quitting goes to the background too, and schedules the reminders again; the return before it
+# cancelled the first ones, so each is pending once.
+resumed = json.load(open(sys.argv[3]))["device"]["notifications"]
+again = [(n["channel"], n["title"], n["text"], n["fireUtc"]) for n in resumed]
+if again != expected:
+    sys.exit("after coming back and quitting: %s, expected %s" % (again, expected))
 CHECK
 grep -q 'Schedule Notification .* to appear at ' background-log.txt || fail "no schedule log line"
+if [ "$(device background.json '%(notifications)s')" != "[]" ]; then
+  grep -q 'Cancelling [1-9][0-9]* notification(s)' resumed-log.txt || fail "coming back cancelled nothing"
+fi
 echo "1 passed, 0 failed"

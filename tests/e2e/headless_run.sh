@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game boots to the first tower in 5 simulated seconds, writes its report, refuses a bad
-# script with exit code 2, and ends with exit code 1 when its save game cannot be opened.
+# script with exit code 2, and ends with exit code 1 when its save game cannot be opened or read,
+# or when it never reaches the tower.
 set -euo pipefail
 game=$1
 work=$(mktemp -d)
@@ -19,7 +20,8 @@ grep -q '"frames": 300' "$work/report.json" || fail "report frames"
 
 printf 'wait 5\npause\nwait 1\nresume\nwait 1\nquit\n' > "$work/pause.txt"
 "$game" --headless --data-dir "$work/data" --script "$work/pause.txt" > "$work/pause-log.txt"
-[ "$(grep -c 'Applied SessionEndTransaction' "$work/pause-log.txt")" = 1 ] || fail "session ends"
+# The pause and the quit each close the session.
+[ "$(grep -c 'Applied SessionEndTransaction' "$work/pause-log.txt")" = 2 ] || fail "session ends"
 [ "$(grep -c 'Applied SessionStartTransaction' "$work/pause-log.txt")" = 2 ] || fail "session starts"
 
 printf 'wait 1\nfly away\n' > "$work/bad.txt"
@@ -38,4 +40,30 @@ set -e
 [ "$code" = 1 ] || fail "unopenable save game exit code $code"
 grep -q 'The save game cannot be opened. Quitting.' "$work/broken-log.txt" || fail "no give-up line"
 ! grep -q 'Applied InitGameTransaction' "$work/broken-log.txt" || fail "first start without a database"
+# Partition copies that are folders: the start fails on reading them, and the run says so and ends
+# with exit code 1 and its report instead of staying on the boot scene.
+mkdir -p "$work/folders/Statistics_v6_A.dat" "$work/folders/Statistics_v6_B.dat"
+set +e
+"$game" --headless --seconds 20 --data-dir "$work/folders" --report "$work/folders.json" \
+  > "$work/folders-log.txt" 2> "$work/folders-err.txt"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "partition folders exit code $code"
+grep -qx 'varnok-tower: The game cannot start: Cannot read the checked file Statistics_v6: Cannot read "'"$work"'/folders/Statistics_v6_A.dat": Is a directory' \
+  "$work/folders-err.txt" || fail "partition folders message: $(cat "$work/folders-err.txt")"
+grep -q '"lifecycleState": "Boot"' "$work/folders.json" || fail "folders report: $(cat "$work/folders.json")"
+! grep -q 'Applied InitGameTransaction' "$work/folders-log.txt" || fail "first start over unreadable partitions"
+
+# A run that reaches no tower is no success, and --help answers on standard output.
+set +e
+"$game" --headless --seconds 0 --data-dir "$work/zero" > /dev/null 2> "$work/zero-err.txt"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "a run of no frame exit code $code"
+grep -qx 'varnok-tower: the run ended before the first tower was shown' "$work/zero-err.txt" \
+  || fail "no-frame message: $(cat "$work/zero-err.txt")"
+"$game" --help > "$work/help.txt"
+for option in --headless --seconds --fps --data-dir --content-dir --report --script --screenshot; do
+  grep -q "^  $option " "$work/help.txt" || fail "--help does not explain $option"
+done
 echo "1 passed, 0 failed"

@@ -264,6 +264,43 @@ TEST(Boot, APlayerSeesTheDatabaseErrorAndDecidesWhenToTryAgain) {
   EXPECT_EQ(f.saveGame->transactions.front(), "InitGame");
 }
 
+TEST(Boot, AStepThatThrowsEndsARunWithoutAPlayerWithTheErrorAndNothingAfterIt) {
+  FlowFixture f;
+  f.saveGame->failingInitGames = 1;
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  ASSERT_TRUE(f.host.RunUntil([&] { return f.host.GetEngine().HasQuit(); }, 30));
+  EXPECT_EQ(f.services.fatalError, "The game cannot start: Transaction InitGame cannot be applied");
+  EXPECT_EQ(f.log.Count("[ERR] [BootContext] A start-up step failed: Transaction InitGame cannot be applied"), 1);
+  EXPECT_EQ(f.log.Count("The game cannot start: Transaction InitGame cannot be applied Quitting."), 1);
+  EXPECT_TRUE(f.saveGame->transactions.empty()) << "no later step ran";
+  EXPECT_TRUE(f.userService->registrations.empty());
+}
+
+TEST(Boot, APlayerSeesAFailedStepAndStartsOverWithTheDatabaseOpenedAgain) {
+  FlowFixture f(0.1, /*interactive=*/true);
+  engine::UiSystem ui(f.host.GetEngine());
+  f.StoreConsent({.AcceptedAge = true, .Accepted = true});
+  f.saveGame->failingInitGames = 1;
+  f.host.GetWorld().Scenes().Load(FirstScene);
+  const auto errorShown = [&] {
+    return f.services.menu->GetCurrentScreenId() == BootContext::StartErrorScreen;
+  };
+  ASSERT_TRUE(f.host.RunUntil(errorShown, 30));
+  f.host.RunFor(30);
+  EXPECT_TRUE(errorShown()) << "the error blocks until the player answers";
+  EXPECT_FALSE(f.host.GetEngine().HasQuit());
+  EXPECT_TRUE(f.saveGame->transactions.empty());
+  EXPECT_EQ(f.saveGame->initializeCalls, 1);
+
+  ASSERT_TRUE(ui.QueueTap("StartRetry"));
+  ASSERT_TRUE(f.host.RunUntil(
+      [] { return Lifecycle::Instance() && Lifecycle::Instance()->State() == LifecycleState::Tower; },
+      30));
+  EXPECT_EQ(f.saveGame->initializeCalls, 2) << "closed and opened again";
+  EXPECT_EQ(f.saveGame->transactions, (std::vector<std::string>{"InitGame", "VarnokId", "SessionStart"}));
+  EXPECT_FALSE(f.services.fatalError.has_value());
+}
+
 TEST(Boot, ADatabaseThatOpensOnASecondAttemptBootsNormally) {
   FlowFixture f;
   f.saveGame->failingInitializations = 1;

@@ -38,6 +38,10 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   Tamsel::SaveGame::StatisticsView Statistics() const override { return statistics; }
   double StoredCredits() const override { return credits; }
   void ApplyInitGame(const Tamsel::SaveGame::InitGame& record) override {
+    if (failingInitGames > 0) {
+      --failingInitGames;
+      throw std::runtime_error("Transaction InitGame cannot be applied");
+    }
     initGame = record;
     applied("InitGame");
   }
@@ -68,6 +72,8 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   // The next this many Initialize calls fail, with this error.
   int failingInitializations = 0;
   std::exception_ptr initializationError = std::make_exception_ptr(std::runtime_error("disk on fire"));
+  // The next this many first-start transactions throw.
+  int failingInitGames = 0;
   int initializeCalls = 0;
   Tamsel::SaveGame::StatisticsView statistics;
   double credits = 0;

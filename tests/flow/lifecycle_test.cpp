@@ -4,7 +4,11 @@
 #include "core/time_manager.h"
 #include "flow/scene_contexts.h"
 #include "flow_fixture.h"
+#include "engine/ui/ui_system.h"
 #include "game/tower/tower_context.h"
+#include "ui/screen_controller.h"
+#include "ui/screen_events.h"
+#include "ui/sync_down_offer.h"
 
 namespace varnok::game::testing {
 namespace {
@@ -120,14 +124,26 @@ TEST(Lifecycle, MiniGameWaitsForTheTutorialFrameByFrame) {
   EXPECT_EQ(lifecycle.State(), LifecycleState::Tower);
 }
 
-TEST(Lifecycle, ServerSyncRequestPushesTheOfferOnceWhileAGameSceneIsShown) {
+TEST(Lifecycle, ServerSyncRequestPushesTheClosableOfferOnceOnTheServiceScreens) {
   FlowFixture f;
+  engine::UiSystem ui(f.host.GetEngine());
   ASSERT_TRUE(f.BootToTower());
+  auto* service = ui::ScreenController::MenuInstance(ui::ScreenSystem::Service);
+  ASSERT_NE(service, nullptr);
+  std::vector<std::string> pushed;
+  ui::ScreenControllerEvents::Instance(ui::ScreenSystem::Service)
+      .SceenPushed.Connect([&](const std::string& id) { pushed.push_back(id); });
   f.services.sync->ServerSyncRequested.Emit();
   f.services.sync->ServerSyncRequested.Emit();
-  EXPECT_EQ(f.services.menu->GetCurrentScreenId(), "SyncDownScreen");
-  EXPECT_EQ(f.log.Count("Pushed screen SyncDownScreen"), 1)
-      << "the handler unsubscribes itself after the first request";
+  f.host.RunFor(1);
+  EXPECT_EQ(service->GetCurrentScreenId(), ui::SyncDownOfferScreen::Id);
+  EXPECT_EQ(service->ScreenCount(), 1) << "the handler unsubscribes itself after the first request";
+  EXPECT_EQ(pushed, std::vector<std::string>{ui::SyncDownOfferScreen::Id});
+  EXPECT_NE(f.services.menu->GetCurrentScreenId(), ui::SyncDownOfferScreen::Id)
+      << "not on the game's screens";
+  ASSERT_TRUE(ui.QueueTap(ui::SyncDownOfferScreen::CloseButtonId));
+  f.host.RunFor(1);
+  EXPECT_EQ(service->ScreenCount(), 0) << "the player can close the offer";
   Lifecycle::Instance()->SwitchToSyncDown();
   f.host.RunFrames(1);
   EXPECT_EQ(Lifecycle::Instance()->State(), LifecycleState::SyncDown);

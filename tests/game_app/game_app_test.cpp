@@ -21,10 +21,14 @@
 namespace varnok::app {
 namespace {
 
+// 2026-01-01 00:00 UTC.
+constexpr int64_t Start = UnixEpochTicks + 1'767'225'600LL * TicksPerSecond;
+
 TEST(GameOptions, ParsesTheHeadlessRunOptions) {
   const auto o = ParseGameOptions({"--headless", "--seconds", "5", "--fps", "30", "--data-dir", "/d",
                                    "--report", "r.json", "--script", "s.txt", "--server",
-                                   "ws://127.0.0.1:8470/live"});
+                                   "ws://127.0.0.1:8470/live"},
+                                  Start);
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.seconds, 5.0);
   EXPECT_EQ(o.fps, 30);
@@ -32,12 +36,14 @@ TEST(GameOptions, ParsesTheHeadlessRunOptions) {
   EXPECT_EQ(o.reportFile, "r.json");
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.serverUrl, "ws://127.0.0.1:8470/live");
-  EXPECT_THROW(ParseGameOptions({"--server", "127.0.0.1:8470"}), std::invalid_argument);
+  EXPECT_THROW(ParseGameOptions({"--server", "127.0.0.1:8470"}, Start), std::invalid_argument);
+  // Up to the clock's last day, about 2.516e11 s from 2026, is accepted.
+  EXPECT_EQ(ParseGameOptions({"--seconds", "2.5e11"}, Start).seconds, 2.5e11);
 }
 
 TEST(GameOptions, ScreenshotsRepeatAndTakeAnOptionalTime) {
   const auto o = ParseGameOptions({"--screenshot", "end.png", "--screenshot", "shots/early.png@2.5",
-                                   "--screenshot", "me@home.png", "--screenshot", "odd@-1.png@0"});
+                                   "--screenshot", "me@home.png", "--screenshot", "odd@-1.png@0"}, Start);
   ASSERT_EQ(o.screenshots.size(), 4u);
   EXPECT_EQ(o.screenshots[0].path, "end.png");
   EXPECT_FALSE(o.screenshots[0].atSeconds);
@@ -59,10 +65,14 @@ TEST(GameOptions, RejectsBadArguments) {
       {{"--fast"}, "unknown argument --fast"},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot", "@3"}, "--screenshot needs a file name, got \"@3\""},
+      {{"--seconds", "1.6e17"},
+       "--seconds 1.6e17 would run the clock past 9999-12-31, the last date the clock holds"},
+      {{"--seconds", "2.6e11"},
+       "--seconds 2.6e11 would run the clock past 9999-12-31, the last date the clock holds"},
   };
   for (const auto& [args, message] : cases) {
     try {
-      ParseGameOptions(args);
+      ParseGameOptions(args, Start);
       ADD_FAILURE() << "accepted " << args[0];
     } catch (const std::invalid_argument& e) {
       EXPECT_EQ(e.what(), message);
@@ -83,6 +93,10 @@ TEST(GameScript, RejectsUnknownCommandsAndBadArgumentsNamingTheLine) {
       {"drag Button 10 down\n", "script line 1: drag needs a number of pixels, got \"down\""},
       {"back now\n", "script line 1: back takes 0 argument(s), got 1"},
       {"screenshot\n", "script line 1: screenshot takes 1 argument(s), got 0"},
+      {"wait 1\nwarp 1e12\n",
+       "script line 2: warp 1e12 would move the clock past 9999-12-31, the last date the clock holds"},
+      {"wait 4e11\n",
+       "script line 1: wait 4e11 would move the clock past 9999-12-31, the last date the clock holds"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -133,9 +147,22 @@ TEST(GameScript, WarpMovesTheClockWithoutFramesAndQuitEndsTheRun) {
   EXPECT_EQ(g.host.GetEngine().Time().frameCount, frames);
   // Within one tick: sub-tick remainders of the 1/60 s frames carry over.
   EXPECT_NEAR(static_cast<double>(g.host.GetEngine().UtcNowTicks() - utc), 3600e7, 1);
+  // Within the clock's range as a number, past its last date from now.
+  const auto beforeRefusedWarp = g.host.GetEngine().UtcNowTicks();
+  try {
+    g.Play("# far\nwarp 2.6e11\n");
+    ADD_FAILURE() << "warped past the clock's last date";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "script line 2: warp 2.6e11 would move the clock past 9999-12-31, the last date the "
+              "clock holds");
+  }
+  EXPECT_EQ(g.host.GetEngine().UtcNowTicks(), beforeRefusedWarp);
+  EXPECT_EQ(g.Count("Applied SessionEndTransaction"), 0);
   g.Play("quit\nwait 10\n");
   EXPECT_TRUE(g.host.GetEngine().HasQuit());
-  EXPECT_EQ(g.host.GetEngine().Time().frameCount, frames + 1) << "nothing runs after quit";
+  EXPECT_EQ(g.host.GetEngine().Time().frameCount, frames) << "nothing runs after quit";
+  EXPECT_EQ(g.Count("Applied SessionEndTransaction"), 1) << "quitting closes the session";
 }
 
 // Records what a widget hears.

@@ -17,7 +17,7 @@ TEST(GameMenuLayer, PromptsAnswerThemselvesWithoutAPlayer) {
   std::vector<ScreenResult> results;
   layer.PushScreen("DatabaseErrorScreen", [&](const ScreenResult& result) {
     results.push_back(result);
-    layer.PopScreen();
+    layer.PopScreen("DatabaseErrorScreen");
   });
   EXPECT_EQ(layer.GetCurrentScreenId(), "DatabaseErrorScreen");
   EXPECT_TRUE(results.empty()) << "the answer comes once the screen has faded in";
@@ -42,6 +42,23 @@ TEST(GameMenuLayer, APlayerAnswersByTappingAndUnknownScreensAreRefused) {
   layer.PushScreen("NoSuchScreen", nullptr);
   EXPECT_EQ(f.log.Count("[ERR] [GameMenuLayer] Unknown screen: NoSuchScreen"), 1);
   EXPECT_EQ(layer.GetCurrentScreenId(), "DatabaseErrorScreen");
+}
+
+TEST(GameMenuLayer, TheAnsweredScreenIsPoppedEvenWhenAnotherIsOnTop) {
+  UiFixture f;
+  GameMenuLayer layer({.answerByItself = false});
+  RegisterBootPrompts(layer);
+  layer.PushScreen("DatabaseErrorScreen", nullptr);
+  layer.PushScreen("NoConnectionScreen", nullptr);
+  f.host.RunFor(1);
+  ASSERT_EQ(f.menu->ScreenCount(), 2);
+  layer.PopScreen("DatabaseErrorScreen");
+  f.host.RunFor(1);
+  ASSERT_EQ(f.menu->ScreenCount(), 1);
+  EXPECT_EQ(layer.GetCurrentScreenId(), "NoConnectionScreen");
+  layer.PopScreen("DatabaseErrorScreen");
+  f.host.RunFor(1);
+  EXPECT_EQ(layer.GetCurrentScreenId(), "NoConnectionScreen") << "a screen that is not there: nothing";
 }
 
 TEST(GameMenuLayer, WithoutAMenuLayerInTheSceneNothingIsShown) {

@@ -48,16 +48,12 @@ void Engine::Frame() {
   if (paused) {
     lastMonotonic = clock.Monotonic();
     drainTasks();
-    if (quitRequested) Shutdown();
+    if (quitRequested) Quit();
     return;
   }
 
   time.phase = FramePhase::Events;
-  if (resumePending) {
-    resumePending = false;
-    world.AppPause(false);
-    pauseChanged.Emit(false);
-  }
+  if (resumePending) deliverResume();
 
   time.phase = FramePhase::Time;
   const double now = clock.Monotonic();
@@ -109,7 +105,18 @@ void Engine::Frame() {
   world.Scenes().RunImmediateLoads();
   time.phase = FramePhase::Idle;
 
-  if (quitRequested) Shutdown();
+  if (quitRequested) Quit();
+}
+
+void Engine::deliverResume() {
+  resumePending = false;
+  world.AppPause(false);
+  pauseChanged.Emit(false);
+}
+
+void Engine::Quit() {
+  Pause();
+  Shutdown();
 }
 
 void Engine::RemoveSystem(IFrameSystem& system) { std::erase(systems, &system); }
@@ -121,8 +128,8 @@ void Engine::SetSurfaceSize(int width, int height) {
 
 void Engine::Pause() {
   if (paused || quit) return;
+  if (resumePending) deliverResume();
   paused = true;
-  resumePending = false;
   world.AppPause(true);
   pauseChanged.Emit(true);
   drainTasks();
@@ -137,6 +144,7 @@ void Engine::Resume() {
 void Engine::Shutdown() {
   if (quit) return;
   quit = true;
+  quitting.Emit();
   world.AppQuit();
   world.DestroyAll();
   // Pending background work (log appends, file writes) finishes before the process goes; wall

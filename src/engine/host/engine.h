@@ -64,22 +64,28 @@ class Engine {
   void Frame();
 
   // Going to the background is delivered at once (components get OnAppPause(true)); coming back
-  // is delivered at the start of the next frame.
+  // is delivered at the start of the next frame, or at once when the game goes to the background
+  // again before that frame, so that components always hear the two in turn.
   void Pause();
   void Resume();
   bool IsPaused() const { return paused; }
 
-  // Quit at the end of the current frame through the normal path (OnAppQuit, teardown, drain).
+  // Quit at the end of the current frame through the normal path: the game goes to the
+  // background first (as a closed window does), then OnAppQuit, teardown, drain.
   void RequestQuit() { quitRequested = true; }
+  // The same path at once, between frames, without running another frame.
+  void Quit();
   bool HasQuit() const { return quit; }
   // The shutdown sequence itself; idempotent.
   void Shutdown();
 
   Signal<bool> pauseChanged;  // after components heard it
   Signal<> frameTick;          // after the update phase
+  Signal<> quitting;           // once, when the shutdown starts, before OnAppQuit
 
  private:
   void drainTasks();
+  void deliverResume();
 
   IClock& clock;
   ITimeZone& timeZone;

@@ -40,9 +40,6 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& done, double maxSeconds
   return done();
 }
 
-void HeadlessHost::Quit() {
-  engine.RequestQuit();
-  if (!engine.HasQuit()) step();
-}
+void HeadlessHost::Quit() { engine.Quit(); }
 
 }  // namespace varnok::engine

@@ -39,6 +39,7 @@ class HeadlessHost {
 
   void Pause() { engine.Pause(); }
   void Resume() { engine.Resume(); }
+  // Quits at once through the normal path, without another frame.
   void Quit();
 
  private:

@@ -70,12 +70,7 @@ void DesktopHost::Run(const std::function<bool()>& stop) {
   while (!engine.HasQuit() && !(stop && stop())) RunFrame();
 }
 
-void DesktopHost::Close() {
-  if (engine.HasQuit()) return;
-  engine.Pause();
-  engine.RequestQuit();
-  engine.Frame();
-}
+void DesktopHost::Close() { engine.Quit(); }
 
 void DesktopHost::handle(const DesktopEvent& event) {
   if (engine.HasQuit()) return;

@@ -47,7 +47,7 @@ class DesktopHost {
   void RunFrame();
   // Runs frames until the engine has quit (the window was closed) or `stop` holds.
   void Run(const std::function<bool()>& stop);
-  // What closing the window does: pause, then quit at the end of a last frame. Idempotent.
+  // What closing the window does: the engine quits through its normal path. Idempotent.
   void Close();
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -331,17 +332,49 @@ TEST(Engine, PauseStopsFramesAndResumeIsDeliveredOnTheNextFrame) {
   EXPECT_EQ(events, (Events{"a.Pause", "a.Resume", "a.OnUpdate"}));
 }
 
-TEST(Engine, QuitRunsTheNormalPath) {
+TEST(Engine, AReturnAndALeaveBeforeTheNextFrameAreHeardInTurn) {
   Events events;
   HeadlessHost host;
   host.GetWorld().Create("a").Add<Recorder>(&events, "a");
   host.RunFrames(1);
   events.clear();
+  host.Pause();
+  host.Resume();
+  host.Pause();
+  host.Resume();
+  host.RunFrames(1);
+  EXPECT_EQ(events, (Events{"a.Pause", "a.Resume", "a.Pause", "a.Resume", "a.OnUpdate"}));
+}
+
+TEST(Engine, QuitGoesToTheBackgroundFirstThenRunsTheNormalPath) {
+  Events events;
+  HeadlessHost host;
+  host.GetWorld().Create("a").Add<Recorder>(&events, "a");
+  int quitting = 0;
+  host.GetEngine().quitting.Connect([&] {
+    ++quitting;
+    events.push_back("quitting");
+  });
+  host.RunFrames(1);
+  events.clear();
   host.Quit();
   EXPECT_TRUE(host.GetEngine().HasQuit());
-  EXPECT_EQ(events, (Events{"a.OnUpdate", "a.OnAppQuit", "a.OnDisable", "a.OnDestroy"}));
+  EXPECT_EQ(events, (Events{"a.Pause", "quitting", "a.OnAppQuit", "a.OnDisable", "a.OnDestroy"}));
   host.RunFrames(3);
-  EXPECT_EQ(events.size(), 4u) << "no frames after quitting";
+  EXPECT_EQ(events.size(), 5u) << "no frames after quitting";
+
+  // A quit requested during a frame takes the same path at the frame's end; quitting while in
+  // the background does not leave it a second time.
+  Events pausedEvents;
+  HeadlessHost paused;
+  paused.GetWorld().Create("b").Add<Recorder>(&pausedEvents, "b");
+  paused.RunFrames(1);
+  paused.Pause();
+  paused.GetEngine().RequestQuit();
+  paused.RunFrames(1);
+  EXPECT_TRUE(paused.GetEngine().HasQuit());
+  EXPECT_EQ(std::count(pausedEvents.begin(), pausedEvents.end(), "b.Pause"), 1);
+  EXPECT_EQ(quitting, 1);
 }
 
 }  // namespace
