@@ -70,9 +70,10 @@ StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfa
   button.canvasRenderer = &image;
   button.enabledImage = {"", accent ? Accent : Muted};
   button.enabledPressedImage = {"", accent ? AccentPressed : MutedPressed};
-  button.disabledImage = {"", MutedPressed};
-  button.disabledPressedImage = {"", MutedPressed};
+  button.disabledImage = {"", accent ? AccentDisabled : MutedPressed};
+  button.disabledPressedImage = button.disabledImage;
   auto& label = AddLabel(object, "Caption", caption, {0, 0}, size, 20);
+  if (accent) label.color = AccentTextColor;
   button.contentTransform = label.Object().Get<engine::UiRect>();
   button.contentOffset = {0, 2};
   return button;

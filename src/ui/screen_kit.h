@@ -14,13 +14,17 @@
 
 namespace varnok::ui::kit {
 
+// Every text reads at a contrast of at least 4.5:1 against what it is drawn on: light text on the
+// panels and the muted buttons, dark text on the bright ones, in each of their states.
 inline constexpr engine::Color Backdrop{12, 16, 32, 200};
 inline constexpr engine::Color Panel{34, 44, 78, 255};
 inline constexpr engine::Color Accent{242, 176, 60, 255};
 inline constexpr engine::Color AccentPressed{196, 132, 30, 255};
+inline constexpr engine::Color AccentDisabled{160, 150, 130, 255};
 inline constexpr engine::Color Muted{90, 100, 130, 255};
 inline constexpr engine::Color MutedPressed{64, 72, 98, 255};
 inline constexpr engine::Color TextColor{240, 240, 245, 255};
+inline constexpr engine::Color AccentTextColor{24, 28, 52, 255};
 
 // The states "FadeIn" and "FadeOut" over the root's alpha, each raising the fade event from its
 // last frame, and "Shown" after the fade-in.
