@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fixtures.h"
+#include "support/scratch_directory.h"
 #include "util/base64.h"
 #include "statemachine/command_util.h"
 #include "statemachine/flow_control_commands.h"
@@ -307,9 +308,8 @@ int runTool(const std::string& arguments) {
 }
 
 TEST(ContentToolTest, CompilesAndDecompilesFilesAndNamesTheLineOfAnError) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "varnok_content_tool_test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const varnok::testing::ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.Path();
   {
     std::ofstream(dir / "intro.txt")
         << "commands intro {\n  LabelCmd name=\"a\"\n  WaitForConditionCmd internalId=\"W\" "
@@ -331,7 +331,6 @@ TEST(ContentToolTest, CompilesAndDecompilesFilesAndNamesTheLineOfAnError) {
             std::string::npos)
       << readFile(dir / "errors.txt");
   EXPECT_FALSE(std::filesystem::exists(dir / "broken.json"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/balancing/validation.h"
+#include "support/scratch_directory.h"
 
 namespace varnok::balancing {
 namespace {
@@ -46,12 +47,8 @@ const std::map<std::string, std::string> minimalContent = {
 class ContentLoader : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("varnok_balancing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
     for (const auto& [file, text] : minimalContent) Write(file, text);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   void Write(const std::string& file, const std::string& text) {
     fs::create_directories((dir / file).parent_path());
@@ -68,7 +65,8 @@ class ContentLoader : public ::testing::Test {
     return "";
   }
 
-  fs::path dir;
+  testing::ScratchDirectory scratch;
+  const fs::path& dir = scratch.Path();
 };
 
 TEST_F(ContentLoader, ReadsEveryRecordAndResolvesReferences) {
