@@ -3,8 +3,9 @@
 // a failure must name the offset right after the last intact entry, and those leading bytes must
 // read again without error; every entry read must write an entry that reads back with the same
 // hash and writes again to the same bytes. The repair must leave exactly the intact entries in
-// the log, set any other remainder aside unchanged, and a second start must find nothing to
-// repair.
+// the log; it may drop the remainder only when that is the start of one entry cut short, with no
+// complete entry anywhere in it, and must set any other remainder aside unchanged. A second start
+// must find nothing to repair.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "gamedb/game_db_exception.h"
 #include "gamedb/game_db_helper.h"
 #include "gamedb/game_db_transaction.h"
+#include "gamedb/log_entry.h"
 #include "gamedb/transaction_manager.h"
 #include "gamedb/transaction_reader.h"
 #include "gamedb/transaction_writer.h"
@@ -103,6 +105,23 @@ ReadResult readAll(std::span<const uint8_t> bytes, const GameDBHelper& helper,
   return result;
 }
 
+// Whether an entry framed exactly as the writer frames its payload starts anywhere in the bytes.
+bool holdsFramedEntry(std::span<const uint8_t> bytes) {
+  for (size_t offset = 0; offset + LogEntryOverhead <= bytes.size(); ++offset) {
+    const auto field = bytes.subspan(offset, LogLengthFieldSize);
+    const uint32_t length = field[0] | (uint32_t{field[1]} << 8) | (uint32_t{field[2]} << 16) |
+                            (uint32_t{field[3]} << 24);
+    if (length > bytes.size() - offset - LogEntryOverhead) continue;
+    const auto trailing = bytes.subspan(offset + LogLengthFieldSize + length, LogLengthFieldSize);
+    if (!std::equal(field.begin(), field.end(), trailing.begin())) continue;
+    const Bytes framed =
+        TransactionWriter::FrameEntry(bytes.subspan(offset + LogLengthFieldSize, length));
+    const auto found = bytes.subspan(offset, framed.size());
+    if (std::equal(framed.begin(), framed.end(), found.begin())) return true;
+  }
+  return false;
+}
+
 // Starts a log manager on the bytes and checks what the repair left.
 void checkRepair(std::span<const uint8_t> bytes, const ReadResult& read) {
   engine::FakeFileSystem files;
@@ -117,7 +136,9 @@ void checkRepair(std::span<const uint8_t> bytes, const ReadResult& read) {
   const Bytes log = files.ReadAll(dir / "log.dat");
   const size_t intact = read.failure ? read.failure->entryOffset : bytes.size();
   if (log.size() != intact || !std::equal(log.begin(), log.end(), bytes.begin())) std::abort();
-  const bool setAside = read.failure && !read.failure->endsMidEntry;
+  const bool cutAppend = read.failure && read.failure->endsMidEntry &&
+                         !holdsFramedEntry(bytes.subspan(intact));
+  const bool setAside = read.failure && !cutAppend;
   if (files.Exists(dir / "log_damaged_1.dat") != setAside) std::abort();
   if (setAside &&
       files.ReadAll(dir / "log_damaged_1.dat") != Bytes(bytes.begin() + intact, bytes.end())) {
