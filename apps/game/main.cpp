@@ -23,6 +23,8 @@
 #include "flow/game_scenes.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "flow/player_level_context.h"
+#include "flow/tower_context.h"
 #include "game/balancing/balancing_loader.h"
 #include "game/balancing/content_reader.h"
 #include "game/balancing/validation.h"
@@ -114,10 +116,17 @@ app::DeviceReport deviceReport(const game::GameServices& services, const engine:
           platform.RecordedNotifications().Scheduled()};
 }
 
+// The tower's figures as of the last frame in which a tower ran: a run that quits has left its
+// tower by the time the report is taken.
+struct TowerFigures {
+  double incomePerSecond = 0;
+  int32_t playerLevel = 0;
+};
+
 // What the report tells of a run, read when the engine starts quitting (after the game went to
 // the background), before the scenes and the lifecycle are taken down.
 app::RunReport reportNow(app::GameHost& host, const game::GameServices& services,
-                         const engine::LinuxPlatform& platform) {
+                         const engine::LinuxPlatform& platform, const TowerFigures& tower) {
   const auto* lifecycle = game::Lifecycle::Instance();
   return {
       host.GetEngine().GetWorld().Scenes().Active().name,
@@ -126,6 +135,8 @@ app::RunReport reportNow(app::GameHost& host, const game::GameServices& services
       std::round(host.Seconds() * 1e6) / 1e6,
       services.currency.Credits(),
       deviceReport(services, platform),
+      tower.incomePerSecond,
+      tower.playerLevel,
   };
 }
 
@@ -144,8 +155,15 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
   scenes.loaded.Connect([&](const engine::SceneInfo& scene) {
     if (scene.name == "tower") reachedTower = true;
   });
+  TowerFigures towerFigures;
+  engine.frameTick.Connect([&towerFigures] {
+    const auto* tower = game::TowerContext::Instance();
+    const auto* level = game::PlayerLevelContext::Instance();
+    towerFigures.incomePerSecond = tower != nullptr ? tower->GetTowerIncomePerSecond() : 0;
+    towerFigures.playerLevel = level != nullptr ? level->Level() : 0;
+  });
   std::optional<app::RunReport> report;
-  engine.quitting.Connect([&] { report = reportNow(host, services, platform); });
+  engine.quitting.Connect([&] { report = reportNow(host, services, platform, towerFigures); });
   scenes.Load(game::FirstScene);
 
   std::signal(SIGINT, onQuitSignal);

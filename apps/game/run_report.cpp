@@ -24,6 +24,8 @@ std::string RunReportJson(const RunReport& report) {
       {"frames", report.frames},
       {"simulatedSeconds", report.simulatedSeconds},
       {"credits", report.credits},
+      {"incomePerSecond", report.incomePerSecond},
+      {"playerLevel", report.playerLevel},
       {"device",
        {{"ads",
          {{"userConsent", device.adsUserConsent},

@@ -28,6 +28,10 @@ struct RunReport {
   double simulatedSeconds = 0;
   double credits = 0;
   DeviceReport device;
+  // The running tower's income per second as its roof shows it; 0 outside a tower.
+  double incomePerSecond = 0;
+  // 0 outside a tower.
+  int32_t playerLevel = 0;
 };
 
 std::string RunReportJson(const RunReport& report);

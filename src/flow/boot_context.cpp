@@ -17,6 +17,8 @@
 #include "gamedb/game_db_exception.h"
 #include "flow/lifecycle.h"
 #include "ui/haptics.h"
+#include "game/tower/transactions/tower_transactions.h"
+#include "savegame/inventory.h"
 
 namespace varnok::game {
 namespace {
@@ -122,8 +124,12 @@ engine::Routine BootContext::startUpSteps() {
   if (saveGame.Statistics().version == 0) {
     services.localSettings->SetFPS(settings::GraphicsLevel::Medium);
     platform.appInfo.SetTargetFrameRate(services.localSettings->TargetFPS());
-    saveGame.ApplyInitGame(Tamsel::SaveGame::InitGame{
-        platform.appInfo.Version(), TimeManager::UtcNow(), platform.appInfo.PlatformName(), ""});
+    auto initGame = std::make_shared<Tamsel::SaveGame::Transactions::InitGameTransaction>();
+    initGame->SetInstallVersion(platform.appInfo.Version());
+    initGame->SetFirstStart(TimeManager::UtcNow());
+    initGame->SetPlatform(platform.appInfo.PlatformName());
+    initGame->SetABGroup("");
+    saveGame.ApplyTransaction(std::move(initGame));
     co_await EndOfFrame{};
   }
 
@@ -182,7 +188,7 @@ engine::Routine BootContext::startUpSteps() {
   co_await EndOfFrame{};
 
   // Step 13
-  services.currency.SyncWithDB(saveGame.StoredCredits());
+  services.currency.SyncWithDB(saveGame.Get<Tamsel::SaveGame::DB::Inventory>().currencies);
   co_await EndOfFrame{};
 
   // Step 14

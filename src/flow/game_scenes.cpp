@@ -1,19 +1,22 @@
 #include "flow/game_scenes.h"
 
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "flow/boot_context.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "flow/player_level_context.h"
 #include "flow/rating_context.h"
 #include "flow/save_notice.h"
 #include "flow/scene_contexts.h"
+#include "flow/tower_context.h"
 #include "game/boosts/frame/global_boost_frame.h"
-#include "game/tower/tower_context.h"
 #include "game/vip/context/vip_context.h"
+#include "game/tower/tower_messages.h"
 #include "statemachine/platform.h"
-#include "ui/demo_screen.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/screen_layers.h"
+#include "ui/tower/tower_ui.h"
 
 namespace varnok::game {
 
@@ -35,17 +38,22 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
   scenes.Register({"tower", [s](engine::World& world) {
                      ui::CreateScreenLayers(world);
                      world.Create("PooledObjectManager").Add<ui::PooledObjectManager>();
-                     world.Create("TowerContext").Add<TowerContext>();
+                     auto& canvas = world.Create("TowerCanvas");
+                     auto& layer = canvas.Add<engine::Canvas>();
+                     layer.referenceSize = ui::ReferenceScreenSize;
+                     layer.matchHeight = 0.5f;
+                     ui::TowerUI& view = ui::CreateTowerView(canvas);
+                     auto& tower = world.Create("TowerContext").Add<TowerContext>(*s, &view);
+                     world.Create("PlayerLevelContext").Add<PlayerLevelContext>(*s);
                      auto& rating = world.Create("RatingContext").Add<RatingContext>(*s);
                      rating.storeLink = s->balancing.applicationLinks.StoreLink(
                          com::varnokgames::statemachine::RunningPlatform());
+                     rating.ListenToShipPurchases<ShipBoughtMessage>(tower.Bus());
                      world.Create("SaveNotice").Add<SaveNotice>(*s);
                      world.Create("GlobalBoosts").Add<boosts::GlobalBoostFrame>(s->globalBoosts);
                      world.Create("VipContext")
                          .Add<VipContext>(s->gameState, s->balancing.vip,
                                           s->balancing.global.vip.unlockCondition, s->globalBoosts);
-                     // Until the tower view exists, the scene shows the screen framework at work.
-                     world.Create("DemoScreenStarter").Add<ui::DemoScreenStarter>();
                    }});
   scenes.Register({"clearScene", [](engine::World& world) {
                      world.Create("ClearSceneContext").Add<ClearSceneContext>();

@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "flow/game_services.h"
 #include "flow/routine_worker.h"
-#include "game/tower/tower_context.h"
+#include "flow/tower_context.h"
 #include "ui/message_boxes.h"
 #include "ui/screen_controller.h"
 #include "ui/sync_down_offer.h"

@@ -84,8 +84,7 @@ class GameDBContext {
   // transaction rather than keep the reference.
   template <class T>
   T& Get() {
-    requireInitialized();
-    return db->Get<T>();
+    return static_cast<T&>(GetPartition(GameDBType::Of<T>()));
   }
   // The same for a partition type known at run time.
   GameDBPartition& GetPartition(const GameDBType& type) {

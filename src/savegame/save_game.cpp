@@ -37,17 +37,6 @@ StatisticsView GameDBSaveGame::Statistics() const {
                         statistics.meta.VKID().value_or(""), statistics.sessions.SessionStart()};
 }
 
-double GameDBSaveGame::StoredCredits() const {
-  return context->Get<DB::Inventory>().currencies.Credits();
-}
-
-void GameDBSaveGame::ApplyInitGame(const InitGame& record) {
-  auto transaction = schema.firstStart(record);
-  context->ApplyTransaction(transaction);
-  log.Info("Applied InitGameTransaction installVersion=" + record.installVersion +
-           " platform=" + record.platform);
-}
-
 void GameDBSaveGame::ApplyVarnokId(const std::string& vkid) {
   auto transaction = std::make_shared<Transactions::VarnokIdTransaction>(vkid);
   context->ApplyTransaction(transaction);

@@ -1,10 +1,10 @@
-// The save game as the boot sequence and the session bookkeeping use it: initialisation, the
-// statistics they read, and the transactions they apply.
+// The save game as the game above the database uses it: initialisation, the statistics the boot
+// reads, the bookkeeping transactions of the sessions, and the one way for scene controllers and
+// views to apply a feature's transaction and read the partitions.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,19 +26,10 @@ struct StatisticsView {
   varnok::DateTime sessionStart;
 };
 
-struct InitGame {
-  std::string installVersion;
-  varnok::DateTime firstStart;
-  std::string platform;
-  std::string abGroup;
-};
-
 // What the game above the save game supplies: every partition and transaction class for the
-// registry (the save game's own and those beside the features), and the transaction that records
-// a first start, which belongs to the tower economy.
+// registry (the save game's own and those beside the features).
 struct SaveGameSchema {
   std::vector<const varnok::gamedb::GameDBType*> types;
-  std::function<std::shared_ptr<varnok::gamedb::GameDBTransaction>(const InitGame&)> firstStart;
 };
 
 // The game state for the rules, together with what the boot and the sessions need.
@@ -56,10 +47,7 @@ class ISaveGame : public IGameState {
   virtual bool IsSaveFailing() const = 0;
 
   virtual StatisticsView Statistics() const = 0;
-  // The credits balance stored in the inventory.
-  virtual double StoredCredits() const = 0;
 
-  virtual void ApplyInitGame(const InitGame& record) = 0;
   virtual void ApplyVarnokId(const std::string& vkid) = 0;
   virtual void ApplySessionStart(varnok::DateTime time) = 0;
   virtual void ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,
@@ -80,9 +68,7 @@ class GameDBSaveGame final : public ISaveGame {
   bool IsSaveFailing() const override { return context->IsSaveFailing(); }
 
   StatisticsView Statistics() const override;
-  double StoredCredits() const override;
 
-  void ApplyInitGame(const InitGame& record) override;
   void ApplyVarnokId(const std::string& vkid) override;
   void ApplySessionStart(varnok::DateTime time) override;
   void ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,

@@ -153,6 +153,11 @@ TowersTowerFloor& TowersTower::GetFloor(int32_t floorId) {
   return floorLookup.try_emplace(floorId, floorId).first->second;
 }
 
+const TowersTowerFloor* TowersTower::FindFloor(int32_t floorId) const {
+  const auto found = floorLookup.find(floorId);
+  return found != floorLookup.end() ? &found->second : nullptr;
+}
+
 int64_t TowersTower::UpgradeCount() const {
   int64_t count = 0;
   for (const auto& [id, floor] : floorLookup) {
@@ -200,6 +205,11 @@ std::vector<const TowersTowerCrewMember*> TowersTower::GetUnassignedCrewMembers(
 
 TowersTower& Towers::GetTower(const std::string& id) {
   return towerLookup.try_emplace(id, id).first->second;
+}
+
+const TowersTower* Towers::FindTower(const std::string& id) const {
+  const auto found = towerLookup.find(id);
+  return found != towerLookup.end() ? &found->second : nullptr;
 }
 
 std::vector<std::string> Towers::GetTowerIds() const {

@@ -268,6 +268,8 @@ class TowersTower : public varnok::serialization::Record {
   const FloorMap& FloorLookup() const { return floorLookup; }
 
   TowersTowerFloor& GetFloor(int32_t floorId);
+  // The floor, or null; never creates one (readers outside a transaction use this).
+  const TowersTowerFloor* FindFloor(int32_t floorId) const;
   // The sum of the levels of the claimed floors.
   int64_t UpgradeCount() const;
   // Whether any floor is claimed.
@@ -300,6 +302,8 @@ class Towers : public varnok::gamedb::GameDBPartition {
   const TowerMap& TowerLookup() const { return towerLookup; }
 
   TowersTower& GetTower(const std::string& id);
+  // The tower, or null; never creates one (readers outside a transaction use this).
+  const TowersTower* FindTower(const std::string& id) const;
   // In stored order.
   std::vector<std::string> GetTowerIds() const;
   // The sum over all towers of their UpgradeCount.

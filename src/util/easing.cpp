@@ -66,4 +66,9 @@ float EaseBetween(Easing curve, float from, float to, float t) {
   return from + (to - from) * Ease(curve, t);
 }
 
+double ValueEasing::Value() const {
+  if (Finished()) return to;
+  return from + (to - from) * static_cast<double>(Ease(curve, elapsed / duration));
+}
+
 }  // namespace varnok

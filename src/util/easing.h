@@ -30,4 +30,26 @@ float Ease(Easing curve, float t);
 // from + (to - from) * Ease(curve, t).
 float EaseBetween(Easing curve, float from, float to, float t);
 
+// A value that moves from one amount to another over a duration, advanced by the caller's frame
+// time: the displays of amounts and the animated bars run one each.
+class ValueEasing {
+ public:
+  // A duration at or below zero ends at once.
+  ValueEasing(double from, double to, float duration, Easing curve = Easing::Linear)
+      : from(from), to(to), duration(duration), curve(curve) {}
+
+  void Advance(float dt) { elapsed += dt; }
+  // Exactly `to` once finished.
+  double Value() const;
+  bool Finished() const { return !(elapsed < duration); }
+  double Target() const { return to; }
+
+ private:
+  double from;
+  double to;
+  float duration;
+  Easing curve;
+  float elapsed = 0;
+};
+
 }  // namespace varnok

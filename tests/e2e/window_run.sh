@@ -29,7 +29,7 @@ wait 2
 tap DSGVOAcceptAll
 wait 3
 screenshot window.png
-tap DemoTap
+tap ship_1_0
 wait 0.5
 screenshot tapped.png
 quit

@@ -20,7 +20,7 @@ TEST(Boot, FreshInstallRunsEveryStepThroughToTheFirstTower) {
   EXPECT_EQ(f.saveGame->transactions, (std::vector<std::string>{"InitGame", "VarnokId", "SessionStart"}));
   EXPECT_EQ(f.saveGame->initGame.installVersion, "1.0.0");
   EXPECT_EQ(f.saveGame->initGame.platform, "Android");
-  EXPECT_TRUE(f.saveGame->initGame.abGroup.empty());
+  EXPECT_EQ(f.saveGame->initGame.abGroup, "");
   const std::string vkid = f.saveGame->statistics.vkid;
   EXPECT_TRUE(std::regex_match(vkid, std::regex("VK_[0-9a-f]{32}"))) << vkid;
   EXPECT_EQ(f.userService->registrations, std::vector<std::string>{vkid + "|A|live"});

@@ -2,6 +2,7 @@
 // and lifecycle tests.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,13 +13,18 @@
 #include "flow/game_scenes.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "game/save_schema/game_save_schema.h"
+#include "game/tower/transactions/tower_transactions.h"
+#include "gamedb/game_db_exception.h"
+#include "gamedb/game_db_helper.h"
 #include "gamedb/hashed_file_util.h"
 #include "memory_game_state.h"
 #include "support/log_capture.h"
 
 namespace varnok::game::testing {
 
-// Records the transactions by name; the statistics are set up per test.
+// Applies the transactions to partitions in memory and records them by name; the statistics the
+// boot reads are set up per test.
 class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
  public:
   engine::Future<> Initialize() override {
@@ -36,15 +42,6 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   void Stop() override { initialized = false; }
   bool IsSaveFailing() const override { return saveFailing; }
   Tamsel::SaveGame::StatisticsView Statistics() const override { return statistics; }
-  double StoredCredits() const override { return credits; }
-  void ApplyInitGame(const Tamsel::SaveGame::InitGame& record) override {
-    if (failingInitGames > 0) {
-      --failingInitGames;
-      throw std::runtime_error("Transaction InitGame cannot be applied");
-    }
-    initGame = record;
-    applied("InitGame");
-  }
   void ApplyVarnokId(const std::string& vkid) override {
     statistics.vkid = vkid;
     applied("VarnokId");
@@ -58,13 +55,30 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
     lastBalance = balance;
     applied("SessionEnd");
   }
-  // The game's other transactions apply to partitions held in memory.
+  // The game's other transactions apply to partitions held in memory, recorded by their names.
   const gamedb::GameDBPartition& Partition(const gamedb::GameDBType& type) override {
     return state.Partition(type);
   }
   void ApplyTransaction(std::shared_ptr<gamedb::GameDBTransaction> transaction) override {
+    if (!initialized) throw gamedb::GameDBException("the save game is not open");
+    const auto* init =
+        dynamic_cast<const Tamsel::SaveGame::Transactions::InitGameTransaction*>(transaction.get());
+    if (init != nullptr && failingInitGames > 0) {
+      --failingInitGames;
+      throw std::runtime_error("Transaction InitGame cannot be applied");
+    }
     state.ApplyTransaction(transaction);
-    applied(transaction->GetRecordType().FullName());
+    if (init != nullptr) initGame = *init;
+    applied(names().GetTransactionName(*transaction));
+  }
+
+  // The session bookkeeping among the transactions, in order.
+  std::vector<std::string> SessionTransactions() const {
+    std::vector<std::string> sessions;
+    for (const auto& name : transactions) {
+      if (name.starts_with("Session")) sessions.push_back(name);
+    }
+    return sessions;
   }
 
   bool initialized = false;
@@ -76,9 +90,8 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   int failingInitGames = 0;
   int initializeCalls = 0;
   Tamsel::SaveGame::StatisticsView statistics;
-  double credits = 0;
   std::vector<std::string> transactions;
-  Tamsel::SaveGame::InitGame initGame;
+  Tamsel::SaveGame::Transactions::InitGameTransaction initGame;
   TimeSpan lastPlayTime;
   double lastBalance = 0;
   MemoryGameState state;
@@ -87,6 +100,15 @@ class RecordingSaveGame final : public Tamsel::SaveGame::ISaveGame {
   void applied(const std::string& name) {
     transactions.push_back(name);
     ++statistics.version;
+  }
+
+  static const gamedb::GameDBHelper& names() {
+    static const auto* helper = [] {
+      auto* registry = new gamedb::GameDBHelper;
+      registry->RegisterAssembly(GameDBTypes());
+      return registry;
+    }();
+    return *helper;
   }
 };
 
@@ -140,6 +162,7 @@ struct FlowFixture {
     auto envs = std::make_unique<ScriptedEnvironments>();
     environments = envs.get();
     services.environments = std::move(envs);
+    AddTowers(services.balancing);
     RegisterGameScenes(host.GetWorld().Scenes(), services);
   }
 
@@ -149,6 +172,27 @@ struct FlowFixture {
         .SaveSecure(settings::DSGVOManager_v2::ItemName, settings::DSGVOManager_v2::Encode(record));
     services.consent =
         std::make_unique<settings::DSGVOManager_v2>(fakes.fileSystem, fakes.dataDirectory.Path());
+  }
+
+  // "Tower_01" and "Tower_02", each of one floor with one ship of 1 s flights.
+  static void AddTowers(balancing::BalancingContent& content) {
+    auto ship = std::make_unique<balancing::ShipConfig>();
+    ship->flyInLength = ship->flyOutLength = 1;
+    auto floor = std::make_unique<balancing::FloorBalancing>();
+    floor->ship = ship.get();
+    floor->shipUnlocks = {{1, 0}};
+    floor->balancing = {{.cost = 10, .productionRate = 5, .productionTime = 4, .shipCount = 1},
+                        {.cost = 20, .productionRate = 8, .productionTime = 4, .shipCount = 1}};
+    for (const char* id : {"Tower_01", "Tower_02"}) {
+      auto tower = std::make_unique<balancing::TowerBalancing>();
+      tower->id = id;
+      tower->maxFloorLevel = 2;
+      tower->floors = {floor.get()};
+      content.towers.towers.push_back(tower.get());
+      content.towerRecords.push_back(std::move(tower));
+    }
+    content.floorRecords.push_back(std::move(floor));
+    content.shipRecords.push_back(std::move(ship));
   }
 
   // Plays the start-up scenes until the lifecycle reports the tower.

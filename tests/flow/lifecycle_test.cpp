@@ -5,7 +5,7 @@
 #include "flow/scene_contexts.h"
 #include "flow_fixture.h"
 #include "engine/ui/ui_system.h"
-#include "game/tower/tower_context.h"
+#include "flow/tower_context.h"
 #include "ui/screen_controller.h"
 #include "ui/screen_events.h"
 #include "ui/sync_down_offer.h"
@@ -70,7 +70,7 @@ TEST(Lifecycle, RepeatedPausesAndResumesWriteOneSessionTransactionEach) {
   f.host.RunFrames(1);
   f.host.Resume();
   f.host.RunFrames(1);
-  EXPECT_EQ(f.saveGame->transactions, (std::vector<std::string>{"SessionEnd", "SessionStart"}));
+  EXPECT_EQ(f.saveGame->SessionTransactions(), (std::vector<std::string>{"SessionEnd", "SessionStart"}));
   EXPECT_EQ(f.saveGame->lastPlayTime, expectedPlayTime);
   EXPECT_GT(expectedPlayTime.TotalSeconds(), 10);
   EXPECT_EQ(f.saveGame->lastBalance, 125.5);
@@ -82,7 +82,7 @@ TEST(Lifecycle, SessionStartedInTheFutureEndsWithZeroPlayTime) {
   ASSERT_TRUE(f.BootToTower());
   f.saveGame->statistics.sessionStart = f.saveGame->statistics.sessionStart + TimeSpan::FromSeconds(3600);
   f.host.Pause();
-  EXPECT_EQ(f.saveGame->transactions.back(), "SessionEnd");
+  EXPECT_EQ(f.saveGame->SessionTransactions().back(), "SessionEnd");
   EXPECT_EQ(f.saveGame->lastPlayTime.ticks, 0);
 }
 

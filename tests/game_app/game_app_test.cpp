@@ -282,10 +282,10 @@ TEST(GameRun, AnInterruptionStopsFramesAndTheScript) {
   EXPECT_EQ(w.frame(), 11u);
 }
 
-TEST(RunReport, HoldsSceneStateFramesSecondsCreditsAndTheDevicesServices) {
+TEST(RunReport, HoldsSceneStateFramesSecondsCreditsIncomeLevelAndTheDevicesServices) {
   const DeviceReport device{false, true, false, -144, 0, 60,
                             {{3, "daily", "Varnok Tower", "Come back", UnixEpochTicks + 90 * TicksPerSecond}}};
-  const std::string json = RunReportJson(RunReport{"tower", "Tower", 300, 5.0, 12.5, device});
+  const std::string json = RunReportJson(RunReport{"tower", "Tower", 300, 5.0, 12.5, device, 2.5, 3});
   EXPECT_EQ(json,
             "{\n  \"credits\": 12.5,\n"
             "  \"device\": {\n"
@@ -296,8 +296,8 @@ TEST(RunReport, HoldsSceneStateFramesSecondsCreditsAndTheDevicesServices) {
             "        \"fireUtc\": \"1970-01-01 00:01:30.0000000\",\n        \"id\": 3,\n"
             "        \"text\": \"Come back\",\n        \"title\": \"Varnok Tower\"\n      }\n    ],\n"
             "    \"sfxVolumeDb\": 0.0,\n    \"targetFrameRate\": 60\n  },\n"
-            "  \"frames\": 300,\n  \"lifecycleState\": \"Tower\",\n"
-            "  \"scene\": \"tower\",\n  \"simulatedSeconds\": 5.0\n}");
+            "  \"frames\": 300,\n  \"incomePerSecond\": 2.5,\n  \"lifecycleState\": \"Tower\",\n"
+            "  \"playerLevel\": 3,\n  \"scene\": \"tower\",\n  \"simulatedSeconds\": 5.0\n}");
 }
 
 }  // namespace

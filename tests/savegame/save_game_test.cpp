@@ -10,6 +10,7 @@
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_file_system.h"
 #include "game/save_schema/game_save_schema.h"
+#include "game/tower/transactions/tower_transactions.h"
 #include "gamedb/game_db_helper.h"
 #include "savegame/inventory.h"
 #include "savegame/save_game.h"
@@ -53,7 +54,12 @@ TEST(GameDBSaveGame, AFreshInstallIsVersionZeroAndItsRecordsSurviveARestart) {
   f.Open();
   EXPECT_EQ(f.saveGame->Statistics().version, 0);
   EXPECT_EQ(f.saveGame->Statistics().vkid, "");
-  f.saveGame->ApplyInitGame({"1.2.3", DateTime::FromUnixSeconds(1000), "Android", ""});
+  auto initGame = std::make_shared<Transactions::InitGameTransaction>();
+  initGame->SetFirstStart(DateTime::FromUnixSeconds(1000));
+  initGame->SetInstallVersion("1.2.3");
+  initGame->SetPlatform("Android");
+  f.saveGame->ApplyTransaction(initGame);
+  EXPECT_EQ(f.log.Count("[INF] [GameDB] Applied InitGameTransaction"), 1);
   f.saveGame->ApplyVarnokId("VK_abc");
   f.saveGame->ApplySessionStart(DateTime::FromUnixSeconds(2000));
   f.saveGame->ApplySessionEnd(DateTime::FromUnixSeconds(2100), TimeSpan::FromSeconds(99.9), 42.5);
@@ -66,7 +72,7 @@ TEST(GameDBSaveGame, AFreshInstallIsVersionZeroAndItsRecordsSurviveARestart) {
   EXPECT_EQ(statistics.version, 4);
   EXPECT_EQ(statistics.vkid, "VK_abc");
   EXPECT_EQ(statistics.sessionStart, DateTime::FromUnixSeconds(2000));
-  EXPECT_EQ(f.saveGame->StoredCredits(), 42.5);
+  EXPECT_EQ(f.saveGame->Get<DB::Inventory>().currencies.Credits(), 42.5);
   const auto& stored = f.saveGame->Context().Get<DB::Statistics>();
   EXPECT_EQ(stored.meta.installVersion, "1.2.3");
   EXPECT_EQ(stored.meta.platform, "Android");
@@ -90,8 +96,6 @@ TEST(GameDBSaveGame, TheGamesCatalogueRegistersEveryNameOnce) {
   // the eight of the boosts, the three of the crew and the two of VIP.
   EXPECT_EQ(helper.GetTransactionNames().size(), 40u);
   EXPECT_NE(helper.GetTransactionType("InitGame"), nullptr);
-  EXPECT_EQ(varnok::game::GameSaveGameSchema().firstStart({})->GetRecordType().FullName(),
-            helper.GetTransactionType("InitGame")->TypeName());
 }
 
 }  // namespace

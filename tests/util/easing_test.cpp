@@ -84,3 +84,24 @@ TEST(Easing, BetweenMapsOntoTheRange) {
 
 }  // namespace
 }  // namespace varnok
+
+namespace varnok {
+namespace {
+
+TEST(ValueEasing, MovesFromItsStartToItsTargetAndEndsExactlyThere) {
+  ValueEasing easing(100, 300, 0.5f);
+  EXPECT_EQ(easing.Value(), 100);
+  easing.Advance(0.25f);
+  EXPECT_DOUBLE_EQ(easing.Value(), 200);
+  EXPECT_FALSE(easing.Finished());
+  easing.Advance(0.3f);
+  EXPECT_TRUE(easing.Finished());
+  EXPECT_EQ(easing.Value(), 300) << "no overshoot past the end of a linear easing";
+
+  ValueEasing instant(1, 2, 0);
+  EXPECT_TRUE(instant.Finished());
+  EXPECT_EQ(instant.Value(), 2) << "a zero duration never divides by zero";
+}
+
+}  // namespace
+}  // namespace varnok

@@ -61,10 +61,13 @@ std::string Logger::FormatLine(LogSeverity severity, std::string_view tag, std::
   return line;
 }
 
+bool Logger::IsEnabled(LogSeverity severity) const {
+  const auto& f = filters();
+  return severity >= f.maxLogSeverity && !f.mutedLogs.contains(tag);
+}
+
 void Logger::output(LogSeverity severity, std::string_view text) const {
-  auto& f = filters();
-  if (f.mutedLogs.contains(tag)) return;
-  if (severity < f.maxLogSeverity) return;
+  if (!IsEnabled(severity)) return;
   const LogType level = engineLevel(severity);
   // The line is the whole message: suppress the engine's stack trace for this one call.
   const StackTraceLogType oldType = EngineLog::GetStackTraceLogType(level);

@@ -21,6 +21,9 @@ class Logger {
   void Error(std::string_view text) const;
 
   const std::string& Tag() const { return tag; }
+  // Whether a line of `severity` would be written now: callers skip building costly texts that
+  // the filters would drop.
+  bool IsEnabled(LogSeverity severity) const;
 
   // Process-wide filters; main thread only.
   static void SetMaxLogSeverity(LogSeverity severity);

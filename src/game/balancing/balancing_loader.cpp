@@ -144,6 +144,8 @@ void ReadFields(RecordReader& r, ShipConfig& out) {
   OptionalField(r, "smallImage", out.smallImage);
   Field(r, "outline", out.outline);
   Field(r, "lockedImage", out.lockedImage);
+  Field(r, "flyInLength", out.flyInLength);
+  Field(r, "flyOutLength", out.flyOutLength);
 }
 
 void ReadFields(RecordReader& r, ShipUnlockEntry& out) {

@@ -57,8 +57,12 @@ struct ShipConfig {
   std::string smallImage;  // optional
   std::string outline;
   std::string lockedImage;
+  float flyInLength = 0;   // seconds of the fly-in clip
+  float flyOutLength = 0;  // seconds of the fly-out clip
 
   const std::string& SmallImage() const { return smallImage.empty() ? image : smallImage; }
+  // No round of the ship is shorter than its two flights.
+  float MinimumDuration() const { return flyInLength + flyOutLength; }
 };
 
 class FloorBalancing {

@@ -1,5 +1,6 @@
 #include "game/balancing/validation.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -13,6 +14,14 @@ void report(std::vector<Violation>& out, const std::string& record, std::string 
 }
 
 }  // namespace
+
+void ValidateShip(const ShipConfig& ship, std::vector<Violation>& out) {
+  // The lengths set the shortest round and the ship's progress fractions; a negative or
+  // non-finite one would make both meaningless.
+  const auto usable = [](float seconds) { return seconds >= 0 && std::isfinite(seconds); };
+  if (!usable(ship.flyInLength) || !usable(ship.flyOutLength))
+    report(out, ship.name, "Ship fly-in and fly-out lengths must be finite and not negative!");
+}
 
 void ValidateFloor(const FloorBalancing& floor, std::vector<Violation>& out) {
   const auto& unlocks = floor.unlocks.entries;
@@ -115,6 +124,7 @@ std::vector<Violation> Validate(const BalancingContent& content) {
   ValidateStartTower(content.towers, out);
   for (const auto& tower : content.towerRecords) ValidateTower(*tower, out);
   for (const auto& floor : content.floorRecords) ValidateFloor(*floor, out);
+  for (const auto& ship : content.shipRecords) ValidateShip(*ship, out);
   ValidateGlobal(content.global, out);
   ValidatePlayerLevels(content.playerLevels, out);
   return out;

@@ -17,6 +17,7 @@ struct Violation {
 };
 
 // Appends the record's violations to `out`; a record passes when it appends none.
+void ValidateShip(const ShipConfig& ship, std::vector<Violation>& out);
 void ValidateFloor(const FloorBalancing& floor, std::vector<Violation>& out);
 // Includes the checks of the tower's crew configuration.
 void ValidateTower(const TowerBalancing& tower, std::vector<Violation>& out);

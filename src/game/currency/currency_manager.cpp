@@ -2,10 +2,13 @@
 
 namespace varnok::game {
 
+void CurrencyManager::AddCredits(double amount) { SetCredits(credits + amount); }
+
+void CurrencyManager::ReduceCredits(double amount) { SetCredits(credits - amount); }
+
 void CurrencyManager::SetCredits(double value) {
-  if (value == credits) return;
   credits = value;
-  CreditsChanged.Emit(credits);
+  CreditsChanged.Emit();
 }
 
 }  // namespace varnok::game

@@ -21,16 +21,6 @@ std::vector<const gamedb::GameDBType*> GameDBTypes() {
   return types;
 }
 
-Tamsel::SaveGame::SaveGameSchema GameSaveGameSchema() {
-  using Tamsel::SaveGame::Transactions::InitGameTransaction;
-  return {GameDBTypes(), [](const Tamsel::SaveGame::InitGame& record) {
-            auto transaction = std::make_shared<InitGameTransaction>();
-            transaction->SetFirstStart(record.firstStart);
-            transaction->SetInstallVersion(record.installVersion);
-            transaction->SetABGroup(record.abGroup);
-            transaction->SetPlatform(record.platform);
-            return std::shared_ptr<gamedb::GameDBTransaction>(std::move(transaction));
-          }};
-}
+Tamsel::SaveGame::SaveGameSchema GameSaveGameSchema() { return {GameDBTypes()}; }
 
 }  // namespace varnok::game

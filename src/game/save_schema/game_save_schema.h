@@ -1,5 +1,5 @@
 // The game's whole save-game catalogue: the save game's partitions and bookkeeping transactions
-// together with the transactions beside the features, and the first-start transaction.
+// together with the transactions beside the features.
 #pragma once
 
 #include <vector>
@@ -12,7 +12,6 @@ namespace varnok::game {
 // Every partition and transaction class, in registration order: the save game's own first.
 std::vector<const gamedb::GameDBType*> GameDBTypes();
 
-// The catalogue with the tower economy's InitGameTransaction as the first start.
 Tamsel::SaveGame::SaveGameSchema GameSaveGameSchema();
 
 }  // namespace varnok::game

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // The smallest content that loads: one tower with one floor of two levels.
 const std::map<std::string, std::string> minimalContent = {
     {"balancing/ships/Ship.json",
-     R"({"id": "ship", "template": "ship_t", "image": "i", "outline": "o", "lockedImage": "l"})"},
+     R"({"id": "ship", "template": "ship_t", "image": "i", "outline": "o", "lockedImage": "l",
+         "flyInLength": 1.25, "flyOutLength": 0.75})"},
     {"balancing/floors/Floor.json", R"({
        "ship": "Ship",
        "shipUnlocks": [{"level": 1, "cost": 0}],
@@ -80,6 +81,7 @@ TEST_F(ContentLoader, ReadsEveryRecordAndResolvesReferences) {
   EXPECT_EQ(floor->name, "Floor");
   EXPECT_EQ(floor->ShipTemplate(), "ship_t");
   EXPECT_EQ(floor->GetShipConfig()->SmallImage(), "i");
+  EXPECT_EQ(floor->GetShipConfig()->MinimumDuration(), 2.0f);
   EXPECT_EQ(floor->GetBalancing(2)->productionRate, 2.5);
   EXPECT_EQ(floor->unlocks.entries.at(0).type, FloorUnlockType::Bonus_50);
   EXPECT_EQ(tower->GetFloorTemplate(1)->templateName, "f1");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,31 @@ TEST(Validation, OfflinePhasesMustGrow) {
     EXPECT_EQ(Messages(out), std::vector<std::string>(c.violations,
                                                       "Phase 2 Time is shorter than Phase 1 Time!"))
         << c.name;
+  }
+}
+
+TEST(Validation, ShipFlightLengthsMustBeUsable) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float flyIn, flyOut;
+    bool valid;
+  };
+  for (const Case& c : std::vector<Case>{{1.5f, 1.5f, true}, {0, 0, true}, {-0.1f, 1, false},
+                                         {1, -2, false}, {nan, 1, false}, {1, inf, false}}) {
+    SCOPED_TRACE(std::to_string(c.flyIn) + " " + std::to_string(c.flyOut));
+    ShipConfig ship;
+    ship.name = "Ship";
+    ship.flyInLength = c.flyIn;
+    ship.flyOutLength = c.flyOut;
+    std::vector<Violation> out;
+    ValidateShip(ship, out);
+    if (c.valid) {
+      EXPECT_TRUE(out.empty());
+    } else {
+      EXPECT_EQ(out, (std::vector<Violation>{
+                         {"Ship", "Ship fly-in and fly-out lengths must be finite and not negative!"}}));
+    }
   }
 }
 

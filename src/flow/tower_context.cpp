@@ -1,0 +1,316 @@
+#include "flow/tower_context.h"
+
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <random>
+
+#include "core/context_config_store.h"
+#include "core/time_manager.h"
+#include "engine/core/logger.h"
+#include "engine/host/engine.h"
+#include "engine/platform/display.h"
+#include "flow/game_services.h"
+#include "flow/lifecycle.h"
+#include "flow/player_level_context.h"
+#include "game/crew/crew_member_boost_helper.h"
+#include "game/ships/income_util.h"
+#include "game/tower/economy/player_level.h"
+#include "game/tower/economy/settlement_time_table.h"
+#include "game/tower/economy/tower_offline_simulator.h"
+#include "game/tower/transactions/tower_transactions.h"
+#include "ui/screen_controller.h"
+#include "ui/tower/tower_screens.h"
+
+namespace varnok::game {
+namespace {
+
+using Tamsel::SaveGame::DB::Towers;
+using Tamsel::SaveGame::Transactions::EnterTowerTransaction;
+using Tamsel::SaveGame::Transactions::LeaveTowerTransaction;
+
+const Logger log("TowerContext");
+
+ui::ScreenController* menu() { return ui::ScreenController::MenuInstance(); }
+
+// Pops the screen `id` when it is on the menu layer.
+void popIfShown(const char* id) {
+  auto* layer = menu();
+  if (layer == nullptr) return;
+  for (const auto& entry : layer->Stack()) {
+    if (entry.screen != nullptr && entry.screen->GetScreenId() == id) {
+      layer->PopScreen(std::string(id));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void TowerContext::OnCreate() {
+  if (!ClaimInstance(*this)) {
+    log.Error("Found duplicate TowerContext.");
+    return;
+  }
+  registered = true;
+  EnterScope();
+  auto& store = ContextConfigStore::Instance();
+  const auto config = store.GetConfig<TowerContextConfig>();
+  if (!config) {
+    log.Error("No Context Config available.");
+    return;
+  }
+  store.ClearConfig<TowerContextConfig>();
+  towerId = config->TowerId;
+  towerBalancing = services.balancing.towers.GetById(towerId);
+  if (towerBalancing == nullptr) {
+    log.Error("No TowerBalancing found with id: " + towerId);
+    return;
+  }
+  log.Info("Entered tower " + towerId);
+}
+
+void TowerContext::OnStart() {
+  if (!registered) return;
+  auto& engine = engine::Engine::Current();
+  engine.SetDragThreshold(engine::DragThresholdPixels(services.platform.display.Dpi()));
+  if (towerUI) towerUI->InitWithBalancing(towerBalancing, viewServices());
+  // Every boost change refreshes the floors' figures, and with them the ships'.
+  const auto refresh = [this] {
+    if (towerUI) towerUI->RefreshFloors();
+  };
+  boostsConnection = services.globalBoosts.BoostsUpdated.Connect(refresh);
+  premiumConnection = services.premiumBoosts.BoostsUpdated.Connect(refresh);
+  backHandler = ui::MakeBackAction([this] { onBackButton(); });
+  ui::BackButtonStack::Instance().SetContextCallback(backHandler);
+  handleIdleReward();
+}
+
+void TowerContext::OnDestroy() {
+  if (!registered) return;
+  // Without a tower there is nothing to record.
+  if (towerBalancing != nullptr) HandleSuspend();
+  if (backHandler) ui::BackButtonStack::Instance().RemoveContextCallback(backHandler);
+  if (premiumConnection != 0) services.premiumBoosts.BoostsUpdated.Disconnect(premiumConnection);
+  if (boostsConnection != 0) services.globalBoosts.BoostsUpdated.Disconnect(boostsConnection);
+  LeaveScope();
+  ReleaseInstance(*this);
+}
+
+void TowerContext::OnAppPause(bool paused) {
+  if (!registered || towerBalancing == nullptr) return;
+  if (paused) {
+    HandleSuspend();
+    return;
+  }
+  // The pause of a rewarded advertisement leaves the absence to the next return.
+  if (auto* lifecycle = Lifecycle::Instance(); lifecycle != nullptr && lifecycle->IsIdleRewardBlocked()) {
+    return;
+  }
+  handleIdleReward();
+}
+
+const balancing::GlobalBalancing& TowerContext::GlobalBalancing() const {
+  return services.balancing.global;
+}
+
+const balancing::TowerBalancing* TowerContext::GetTowerBalancingById(const std::string& id) const {
+  return services.balancing.towers.GetById(id);
+}
+
+EarningModifiers TowerContext::Modifiers() const {
+  using boosts::PremiumBoostTypes;
+  EarningModifiers modifiers;
+  modifiers.crewPerks = [](const Towers& towers, const std::string& tower, int32_t floorId,
+                           int32_t shipIdx) {
+    const auto sums = crewmember::CrewMemberBoostHelper::GetShipPerks(towers, tower, floorId, shipIdx);
+    return ShipPerks{sums.bonusLevel, sums.income, sums.offlineIncome, sums.duration,
+                     sums.extraLootChance};
+  };
+  const auto& premium = services.premiumBoosts;
+  modifiers.premiumOnlineIncome = premium.GetBoostAmount(PremiumBoostTypes::OnlineIncome);
+  modifiers.premiumOfflineIncome = premium.GetBoostAmount(PremiumBoostTypes::OfflineIncome);
+  modifiers.premiumShipSpeed = premium.GetBoostAmount(PremiumBoostTypes::ShipSpeed);
+  // The factors read the stored boosts, which exist only once the save game is open.
+  if (services.saveGame->IsInitialized()) {
+    modifiers.globalShipSpeed = services.globalBoosts.ShipSpeedBoost.BoostFactor();
+    modifiers.towerCreditsFactor = services.globalBoosts.CreditsBoost.BoostFactor();
+    // No VIP record is configured yet, so only the bonus VIP ship adds the VIP ship.
+    modifiers.vipShip = services.globalBoosts.VipShipBoost.IsBonusBoostActive(TimeManager::UtcNow());
+  }
+  return modifiers;
+}
+
+const Towers* TowerContext::storedTowers() const {
+  if (!services.saveGame->IsInitialized()) return nullptr;
+  return &services.saveGame->Get<Towers>();
+}
+
+double TowerContext::GetGlobalIncomePerSecond() const {
+  const auto* towers = storedTowers();
+  if (towers == nullptr) return 0;
+  return IncomeUtil::GetIncomePerSecond(services.balancing.towers.AllTowers(), *towers, true, false,
+                                        Modifiers());
+}
+
+double TowerContext::GetTowerIncomePerSecond() const {
+  const auto* towers = storedTowers();
+  if (towers == nullptr) return 0;
+  return IncomeUtil::getTowerIncomePerSecond(towerBalancing, *towers, false, false, Modifiers());
+}
+
+void TowerContext::HandleSuspend() {
+  const auto* towers = storedTowers();
+  if (towerBalancing == nullptr || towers == nullptr) return;
+  const DateTime now = TimeManager::UtcNow();
+  const auto* stored = towers->FindTower(towerBalancing->id);
+  // The first leave stays in force until its idle reward is settled.
+  if (stored != nullptr && stored->SuspendState().PendingIdleReward()) return;
+  LeaveTowerTransaction::Progress progress;
+  if (towerUI) {
+    for (auto& [floorId, values] : towerUI->GetProgress()) progress[floorId] = std::move(values);
+  }
+  services.saveGame->ApplyTransaction(
+      std::make_shared<LeaveTowerTransaction>(towerBalancing->id, now, std::move(progress)));
+}
+
+void TowerContext::handleIdleReward() {
+  const auto* towers = storedTowers();
+  if (towerBalancing == nullptr || towers == nullptr) return;
+  const DateTime now = TimeManager::UtcNow();
+  const auto* stored = towers->FindTower(towerBalancing->id);
+  const Tamsel::SaveGame::DB::TowersTowerSuspendState none;
+  const auto& suspendState = stored != nullptr ? stored->SuspendState() : none;
+  if (!suspendState.PendingIdleReward()) {
+    if (towerUI) towerUI->SetProgress(suspendState);
+    return;
+  }
+  const auto& offline = services.balancing.global.offlineEarnings;
+  TowerOfflineSimulator simulator(*towerBalancing, *towers, Modifiers());
+  // Without a configured VIP record the VIP status is off: the VIP-ship boosts apply instead.
+  simulator.SetTimeSetting(SettlementTimeTable(offline.GetPhases(),
+                                               services.globalBoosts.GetCreditsBoostTables(suspendState.LeaveTime()),
+                                               std::nullopt, services.globalBoosts.GetVipBoostTables(now)));
+  simulator.Simulate(now, suspendState);
+  if (towerUI) towerUI->SetProgress(simulator.State());
+
+  const double credits = simulator.OfflineCredits();
+  const TimeSpan offlineTime = simulator.OfflineTime();
+  if (credits > 0 && offline.IsUnlocked()) {
+    const bool vip = false;
+    const VideoResult how = vip ? VideoResult::Vip : VideoResult::NoAds;
+    // A return while a reward is still shown replaces it: one absence is granted once.
+    popIfShown(ui::IdleRewardScreen::NoAdsId);
+    popIfShown(ui::IdleRewardScreen::VipId);
+    auto config = std::make_shared<ui::IdleRewardScreen::Config>();
+    config->credits = credits;
+    config->cost = services.balancing.global.premiumAds.doubleIdleRewardCost;
+    config->videoResult = how;
+    const char* screenId = vip ? ui::IdleRewardScreen::VipId : ui::IdleRewardScreen::NoAdsId;
+    config->ClosedCallback = [this, credits, offlineTime, screenId](const VideoResult& result) {
+      if (auto* layer = menu()) layer->PopScreen(std::string(screenId));
+      grantIdleReward(credits * 2, offlineTime, result);
+    };
+    if (auto* layer = menu()) layer->PushScreen(ui::IdleRewardScreenTemplate(vip), config);
+    return;
+  }
+  auto entered = std::make_shared<EnterTowerTransaction>(towerBalancing->id,
+                                                         services.currency.Credits(), now);
+  entered->SetOfflineData(0, offlineTime);
+  services.saveGame->ApplyTransaction(std::move(entered));
+  services.globalBoosts.CleanupBoosts(now);
+}
+
+void TowerContext::grantIdleReward(double credits, TimeSpan offlineTime, VideoResult how) {
+  if (towerBalancing == nullptr || !services.saveGame->IsInitialized()) return;
+  const DateTime now = TimeManager::UtcNow();
+  services.currency.AddCredits(credits);
+  std::ostringstream line;
+  line << "Idle reward taken: " << std::setprecision(17) << credits << " credits";
+  log.Info(line.str());
+  auto entered = std::make_shared<EnterTowerTransaction>(towerBalancing->id,
+                                                         services.currency.Credits(), now);
+  entered->SetOfflineData(credits, offlineTime);
+  if (how == VideoResult::Vip) {
+    entered->SetVip();
+  } else {
+    entered->SetNoAds();
+  }
+  services.saveGame->ApplyTransaction(std::move(entered));
+  services.globalBoosts.CleanupBoosts(now);
+}
+
+void TowerContext::onBackButton() {
+  if (auto* tutorial = ui::ScreenController::TutorialInstance(); tutorial != nullptr && tutorial->ScreenCount() > 0) {
+    return;
+  }
+  auto* layer = menu();
+  if (layer == nullptr) return;
+  auto config = std::make_shared<ui::TypedScreenConfig<bool>>();
+  config->ClosedCallback = [this](const bool& leave) {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::LeaveGameScreen::Id));
+    if (!leave) return;
+    HandleSuspend();
+    if (auto* lifecycle = Lifecycle::Instance()) lifecycle->HandleSuspend();
+    engine::Engine::Current().RequestQuit();
+  };
+  layer->PushScreen(ui::LeaveGameScreenTemplate(), config);
+}
+
+void TowerContext::ShowFloorUpgradeMenu(int32_t floorId) {
+  auto* layer = menu();
+  const auto* floor = towerBalancing != nullptr ? towerBalancing->GetFloor(floorId) : nullptr;
+  if (layer == nullptr || floor == nullptr) return;
+  auto config = std::make_shared<ui::FloorUpgradeScreen::Config>();
+  config->FloorId = floorId;
+  config->Tower = towerBalancing;
+  config->Services = viewServices();
+  config->ClosedCallback = [](const bool&) {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::FloorUpgradeScreen::Id));
+  };
+  layer->PushScreen(ui::FloorUpgradeScreenTemplate(floor->MaxShipCount()), config);
+}
+
+void TowerContext::ShowLevelUpScreen() {
+  auto* level = PlayerLevelContext::Instance();
+  auto* layer = menu();
+  if (level == nullptr || layer == nullptr || !services.saveGame->IsInitialized() ||
+      !LevelRewardWaiting(*services.saveGame, level->Level())) {
+    return;
+  }
+  auto config = std::make_shared<ui::LevelUpScreen::Config>();
+  config->Levels = &services.balancing.playerLevels;
+  config->ShownLevel = [this] { return AcknowledgedLevel(*services.saveGame) + 1; };
+  config->Take = [this] {
+    const auto* context = PlayerLevelContext::Instance();
+    if (context == nullptr) return false;
+    return TakeNextLevelReward(*services.saveGame, services.balancing.playerLevels, context->Level(),
+                               TimeManager::UtcNow())
+        .showAgain;
+  };
+  config->ClosedCallback = [] {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::LevelUpScreen::Id));
+  };
+  layer->PushScreen(ui::LevelUpScreenTemplate(), config);
+}
+
+void TowerContext::SetTowerScrolling(bool enabled) {
+  if (towerUI) towerUI->SetScrolling(enabled);
+}
+
+engine::GameObject* TowerContext::ParallaxReference() const {
+  return towerUI ? towerUI->ParallaxReference() : nullptr;
+}
+
+ui::TowerViewServices TowerContext::viewServices() {
+  ui::TowerViewServices view;
+  view.saveGame = services.saveGame.get();
+  view.currency = &services.currency;
+  view.showFloorUpgradeMenu = [this](int32_t floorId) { ShowFloorUpgradeMenu(floorId); };
+  view.utcNow = [] { return TimeManager::UtcNow(); };
+  auto random = std::make_shared<std::mt19937>(std::random_device{}());
+  view.roll = [random] { return std::uniform_real_distribution<float>(0, 1)(*random); };
+  return view;
+}
+
+}  // namespace varnok::game

@@ -1,0 +1,81 @@
+// The running tower's scene controller: it takes the tower to show from the hand-over record,
+// owns the tower's event bus (as the one tower scope), builds the tower view, records the ships'
+// progress and the leave time whenever the player leaves, settles the time away through the idle
+// reward when the player comes back, and opens the tower's screens.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/instance_slot.h"
+#include "game/balancing/global_balancing.h"
+#include "game/tower/tower_scope.h"
+#include "savegame/towers.h"
+#include "game/tower/transactions/video_result.h"
+#include "ui/back_button.h"
+#include "ui/tower/tower_ui.h"
+
+namespace varnok::game {
+
+struct GameServices;
+using Tamsel::SaveGame::Transactions::VideoResult;
+
+// Hand-over record of a switch to a tower.
+struct TowerContextConfig {
+  std::string TowerId;
+};
+
+class TowerContext final : public engine::Component,
+                           public engine::InstanceSlot<TowerContext>,
+                           public TowerScope {
+ public:
+  // `towerView` may be null: the scene then shows no tower.
+  TowerContext(GameServices& services, ui::TowerUI* towerView)
+      : services(services), towerUI(towerView) {}
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+  void OnAppPause(bool paused) override;
+
+  // Empty when the scene started without a hand-over record.
+  const std::string& TowerId() const { return towerId; }
+  const balancing::TowerBalancing* CurrentTower() const override { return towerBalancing; }
+  const balancing::GlobalBalancing& GlobalBalancing() const;
+  const balancing::TowerBalancing* GetTowerBalancingById(const std::string& id) const;
+  EarningModifiers Modifiers() const override;
+  // All towers together, ships without crew at their floor's base rate.
+  double GetGlobalIncomePerSecond() const;
+  // The running tower as its roof shows it.
+  double GetTowerIncomePerSecond() const;
+
+  // Records leaving the tower, unless an earlier leave still waits for its idle reward.
+  void HandleSuspend();
+
+  void ShowFloorUpgradeMenu(int32_t floorId);
+  // Only while a level's reward waits.
+  void ShowLevelUpScreen();
+  void SetTowerScrolling(bool enabled);
+  engine::GameObject* ParallaxReference() const;
+
+ private:
+  // Restores the ships and settles the time since the tower was left.
+  void handleIdleReward();
+  void grantIdleReward(double offlineCredits, TimeSpan offlineTime, VideoResult how);
+  void onBackButton();
+  ui::TowerViewServices viewServices();
+  Tamsel::SaveGame::DB::Towers const* storedTowers() const;
+
+  GameServices& services;
+  int premiumConnection = 0;
+  int boostsConnection = 0;
+  // An object of the same scene, readable until the scene's objects are freed: the leave record
+  // on destruction reads the ships' progress from it.
+  ui::TowerUI* towerUI;
+  std::string towerId;
+  const balancing::TowerBalancing* towerBalancing = nullptr;
+  ui::BackAction backHandler;
+  bool registered = false;
+};
+
+}  // namespace varnok::game

@@ -1,0 +1,94 @@
+// FloorUI: one claimed floor of the tower: its level and income, the upgrade and hangar buttons,
+// and one dock per ship that is unlocked or bought, each with its ship. FloorDockUI holds a
+// dock's ship and its placeholder mode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/event_listener.h"
+#include "engine/core/signal.h"
+#include "engine/scene/component.h"
+#include "engine/ui/text.h"
+#include "game/balancing/tower_balancing.h"
+#include "game/tower/tower_messages.h"
+#include "ui/live_ref.h"
+#include "ui/stateful_button.h"
+#include "ui/tower/flying_ship_ui.h"
+#include "ui/tower/tower_view_services.h"
+
+namespace varnok::ui {
+
+class FloorDockUI final : public engine::Component {
+ public:
+  int32_t floorId = 0;
+  int32_t dockId = 0;  // the ship index
+  // A child of the dock: it lives as long as the dock, and is still readable while the scene is
+  // torn down (when the tower records the ships' progress).
+  FlyingShipUI* ship = nullptr;
+
+  // Raised when the dock's placeholder ship is tapped.
+  engine::Signal<FloorDockUI&> Clicked;
+
+  void SetHoloMode(bool placeholder);
+  bool HoloMode() const { return holoMode; }
+  void UpdateUI();
+  float Progress() const { return ship ? ship->Progress() : 0.0f; }
+  void SetProgress(float progress);
+
+ private:
+  bool holoMode = true;
+};
+
+class FloorUI;
+FloorUI& CreateFloorView(engine::GameObject& parent, const std::string& name);
+
+class FloorUI final : public engine::Component {
+ public:
+  // The upgrade button's interface id is "FloorUpgrade_" + the floor number, the hangar's
+  // "FloorHangar_" + the floor number.
+  static std::string UpgradeButtonId(int32_t floorId);
+  static std::string HangarButtonId(int32_t floorId);
+  static constexpr float Height = 150;
+
+  LiveRef<engine::Text> title;
+  LiveRef<engine::Text> income;
+  LiveRef<engine::Text> bonus;
+  LiveRef<StatefulButton> upgradeButton;
+  LiveRef<StatefulButton> hangarButton;
+  ObjectRef dockLayer;
+
+  void Init(int32_t floorId, const balancing::TowerBalancing* tower,
+            const TowerViewServices& services);
+  int32_t FloorId() const { return floorId; }
+  int DockCount() const { return static_cast<int>(dockObjects.size()); }
+  const std::vector<FloorDockUI*>& Docks() const { return dockObjects; }
+  // One entry per dock, in dock order (which is ship order).
+  std::vector<float> GetShipProgress() const;
+  // Entry i to dock i; 0 beyond the list.
+  void SetShipProgress(const std::vector<float>& progress);
+  void updateUI();
+
+  void OnDestroy() override;
+
+ private:
+  friend FloorUI& CreateFloorView(engine::GameObject& parent, const std::string& name);
+
+  void addDock(int32_t shipIdx);
+  void upgrade();
+  void refreshUpgradeButton();
+  void onFloorUpgrade(const game::FloorUpgradeMessage& message);
+
+  int32_t floorId = 0;
+  const balancing::TowerBalancing* tower = nullptr;
+  TowerViewServices services;
+  std::vector<FloorDockUI*> dockObjects;
+  game::EventListener<game::FloorUpgradeMessage> upgradeListener{this, &FloorUI::onFloorUpgrade};
+  game::EventBus* bus = nullptr;
+  int creditsConnection = 0;
+};
+
+// Builds a floor view under `parent`; Init then fills it.
+FloorUI& CreateFloorView(engine::GameObject& parent, const std::string& name);
+
+}  // namespace varnok::ui

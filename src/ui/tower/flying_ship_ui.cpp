@@ -1,0 +1,184 @@
+#include "ui/tower/flying_ship_ui.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/core/logger.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "game/ships/ship_helper.h"
+#include "game/tower/tower_messages.h"
+#include "ui/screen_kit.h"
+#include "util/number_format.h"
+
+namespace varnok::ui {
+namespace {
+
+const Logger log("FlyingShip-UI");
+
+constexpr engine::Color ShipColor{120, 200, 255, 255};
+constexpr engine::Color PlaceholderColor{120, 200, 255, 70};
+constexpr engine::Color BarColor{110, 230, 120, 255};
+constexpr engine::Vec2 ShipSize{64, 36};
+constexpr float BarWidth = 60;
+
+}  // namespace
+
+void FlyingShipUI::OnCreate() {
+  ship.stateChanged = [this](State previous, State next) { onStateChanged(previous, next); };
+  ship.refused = [](State current, State next) {
+    log.Warn(std::string("Not allowed state transition: ") + game::FlyingShip::StateName(current) +
+             " -> " + game::FlyingShip::StateName(next));
+  };
+}
+
+void FlyingShipUI::Reset(const TowerViewServices& viewServices) {
+  services = viewServices;
+  tower = nullptr;
+  floorId = -1;
+  shipIdx = -1;
+  isVip = false;
+  interfaceId.clear();
+  ship.SetFigures(0, 0, false);
+  SetHoloMode(true);
+  ship.SwitchState(State::Disabled);
+}
+
+void FlyingShipUI::SetBalancing(const balancing::TowerBalancing* towerBalancing, int32_t floor,
+                                int32_t index) {
+  tower = towerBalancing;
+  floorId = floor;
+  shipIdx = index;
+  interfaceId = "ship_" + std::to_string(floor) + "_" + std::to_string(index);
+  if (button) button->SetButtonId(interfaceId);
+  const auto* floorBalancing = tower != nullptr ? tower->GetFloor(floor) : nullptr;
+  const auto* model = floorBalancing != nullptr ? floorBalancing->GetShipConfig() : nullptr;
+  if (model != nullptr) ship.SetClipLengths(model->flyInLength, model->flyOutLength);
+  UpdateUI();
+}
+
+void FlyingShipUI::UpdateUI() {
+  if (tower == nullptr || services.saveGame == nullptr) {
+    ship.SetFigures(0, 0, false);
+    return;
+  }
+  const auto& towers = services.saveGame->Get<Tamsel::SaveGame::DB::Towers>();
+  const game::EarningModifiers modifiers = TowerViewServices::Modifiers();
+  using game::ShipHelper;
+  if (isVip) {
+    ship.SetFigures(ShipHelper::GetVipShipIncome(*tower, towers, modifiers),
+                    static_cast<float>(ShipHelper::GetVipShipDuration(*tower)), true);
+    return;
+  }
+  ship.SetFigures(ShipHelper::GetShipIncome(*tower, towers, floorId, shipIdx, modifiers),
+                  static_cast<float>(ShipHelper::GetShipDuration(*tower, towers, floorId, shipIdx, modifiers)),
+                  ShipHelper::StoredFloor(towers, tower->id, floorId).HasAssignedCrewMember(shipIdx));
+}
+
+void FlyingShipUI::SetHoloMode(bool placeholder) {
+  const bool changed = placeholder != ship.HoloMode();
+  ship.SetHoloMode(placeholder);
+  const engine::Color color = placeholder ? PlaceholderColor : ShipColor;
+  if (bodyImage) bodyImage->color = color;
+  if (button) button->SetImages({"", color}, {"", color});
+  // The state is entered again so that it shows the new mode.
+  if (changed && ship.ShipState() != State::Disabled) ship.SwitchState(ship.ShipState());
+}
+
+void FlyingShipUI::StartAnim() {
+  if (ship.ShipState() == State::Disabled) ship.SwitchState(State::Hover);
+}
+
+void FlyingShipUI::StartStaticAnim() {
+  if (ship.ShipState() == State::Disabled) ship.SwitchState(State::Static);
+}
+
+void FlyingShipUI::onStateChanged(State, State next) {
+  if (bodyImage) bodyImage->Object().SetActive(next != State::Disabled);
+  if (progressBar) progressBar->Object().SetActive(next == State::Unload);
+  game::TowerScope::Publish(game::FlyingShipStateChangedMessage{interfaceId, next});
+}
+
+void FlyingShipUI::OnUpdate() {
+  if (ship.Update(static_cast<float>(GetWorld().Time().deltaTime))) deliver();
+  place();
+}
+
+void FlyingShipUI::deliver() {
+  const game::EarningModifiers modifiers = TowerViewServices::Modifiers();
+  float chance = 0;
+  if (tower != nullptr && services.saveGame != nullptr) {
+    chance = modifiers.PerksOf(services.saveGame->Get<Tamsel::SaveGame::DB::Towers>(), tower->id,
+                               floorId, shipIdx)
+                 .extraLootChance;
+  }
+  const float roll = chance > 0 && services.roll ? services.roll() : 1.0f;
+  const auto delivery = game::FlyingShip::DeliveryOf(
+      ship.Credits(), isVip, modifiers.towerCreditsFactor, chance, roll,
+      tower != nullptr ? tower->critBoostFactor : 1.0f);
+  if (services.currency != nullptr) services.currency->AddCredits(delivery.amount);
+  if (log.IsEnabled(LogSeverity::Debug)) {
+    std::ostringstream line;
+    line << interfaceId << " delivered " << std::setprecision(17) << delivery.amount << " credits";
+    log.Debug(line.str());
+  }
+  if (creditsText && !services.floatingTextsOff) {
+    creditsText->text = "+" + NumberFormatUtil::DoubleToFormatedString(delivery.amount) +
+                        (delivery.fx == game::FlyingShip::CreditsFXType::Crit ? "!" : "");
+  }
+  ship.FinishDelivery();
+}
+
+void FlyingShipUI::onTap() {
+  if (ship.ShipState() != State::Hover) return;
+  if (ship.HoloMode()) {
+    Clicked.Emit(*this);
+    return;
+  }
+  ship.Tap();
+}
+
+void FlyingShipUI::place() {
+  float out = 0;
+  if (ship.ShipState() == State::FlyOut && ship.FlyOutLength() > 0) {
+    out = ship.ClipTime() / ship.FlyOutLength();
+  } else if (ship.ShipState() == State::FlyIn && ship.FlyInLength() > 0) {
+    out = 1 - ship.ClipTime() / ship.FlyInLength();
+  }
+  if (body) body->anchoredPosition = {std::clamp(out, 0.0f, 1.0f) * FlightDistance, 0};
+  if (progressBar) {
+    progressBar->Object().Get<engine::UiRect>()->sizeDelta.x = BarWidth * ship.UnloadFraction();
+  }
+}
+
+FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServices& services) {
+  auto& world = parent.GetWorld();
+  auto& root = world.Create("Ship", &parent);
+  root.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 0}, ShipSize);
+  auto& ship = root.Add<FlyingShipUI>();
+
+  auto& bodyObject = world.Create("Body", &root);
+  auto& bodyRect = bodyObject.Add<engine::UiRect>();
+  bodyRect.SetAnchored({0.5f, 0.5f}, {0, 0}, ShipSize);
+  auto& image = bodyObject.Add<engine::Image>(PlaceholderColor, 10);
+  auto& button = bodyObject.Add<StatefulButton>();
+  button.canvasRenderer = &image;
+  ship.body = &bodyRect;
+  ship.bodyImage = &image;
+  ship.button = &button;
+
+  auto& barObject = world.Create("ProgressBar", &root);
+  auto& barRect = barObject.Add<engine::UiRect>();
+  barRect.SetAnchored({0, 1}, {2, 6}, {0, 6});
+  barRect.pivot = {0, 0.5f};
+  ship.progressBar = &barObject.Add<engine::Image>(BarColor, 3);
+  barObject.SetActive(false);
+
+  ship.creditsText = &kit::AddLabel(root, "Credits", "", {0, -30}, {120, 24}, 16);
+  ship.Reset(services);
+  button.Clicked.Connect([&ship](StatefulButton&) { ship.onTap(); });
+  return ship;
+}
+
+}  // namespace varnok::ui

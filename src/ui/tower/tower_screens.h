@@ -1,0 +1,161 @@
+// The screens the tower opens: the floor screen with its ships, the idle reward in its two
+// variants, the leave-game question and the level-up reward. Each closes through its closed
+// callback; the tower pops it from there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/text.h"
+#include "game/balancing/player_level_balancing.h"
+#include "game/balancing/tower_balancing.h"
+#include "game/tower/transactions/video_result.h"
+#include "ui/animated_screen.h"
+#include "ui/back_button.h"
+#include "ui/screen.h"
+#include "ui/screen_config.h"
+#include "ui/stateful_button.h"
+#include "ui/tower/tower_view_services.h"
+
+namespace varnok::ui {
+
+using Tamsel::SaveGame::Transactions::VideoResult;
+
+// A fading screen that answers the back button while it is shown.
+class TowerScreen : public AnimatorScreen {
+ public:
+  void OnShow(bool firstTime) override;
+  void OnHide(bool lastTime) override;
+
+ protected:
+  virtual void onBack() = 0;
+  void OnScreenDestroyed() override;
+
+ private:
+  BackAction backHandler;
+};
+
+// The floor's ships: figures, crew and the buy button of each; the value passed on close says
+// whether an advertisement was watched from it.
+class FloorUpgradeScreen final : public TowerScreen {
+ public:
+  static constexpr const char* Id = "FloorUpgradeScreen";
+  static constexpr const char* CloseButtonId = "FloorScreenClose";
+  // A ship's buy button: "BuyShip_" + the ship index.
+  static std::string BuyButtonId(int32_t shipIdx) { return "BuyShip_" + std::to_string(shipIdx); }
+
+  struct Config : TypedScreenConfig<bool> {
+    int32_t FloorId = 0;
+    const balancing::TowerBalancing* Tower = nullptr;
+    TowerViewServices Services;
+  };
+
+  LiveRef<engine::Text> header;
+  std::vector<engine::Text*> shipTexts;
+  std::vector<StatefulButton*> buyButtons;
+  LiveRef<StatefulButton> closeButton;
+
+  void Init(const std::shared_ptr<ScreenData>& data) override;
+  void OnShow(bool firstTime) override;
+  void OnUpdate() override;
+
+ protected:
+  void onBack() override { close(); }
+
+ private:
+  void buy(int32_t shipIdx);
+  void close();
+
+  std::shared_ptr<Config> config;
+};
+
+// What the player earned while away, and the doubled amount the take button books. The VIP
+// variant and the no-ads variant differ in how the reward is taken.
+class IdleRewardScreen final : public TowerScreen {
+ public:
+  static constexpr const char* NoAdsId = "IdleRewardScreen";
+  static constexpr const char* VipId = "IdleRewardVipScreen";
+  static constexpr const char* TakeButtonId = "IdleRewardTake";
+
+  struct Config : TypedScreenConfig<VideoResult> {
+    double credits = 0;
+    int32_t cost = 0;  // ZuvizUvov for doubling
+    VideoResult videoResult = VideoResult::None;
+  };
+
+  LiveRef<engine::Text> amountText;
+  LiveRef<StatefulButton> takeButton;
+
+  void Init(const std::shared_ptr<ScreenData>& data) override;
+  void OnShow(bool firstTime) override;
+
+ protected:
+  void onBack() override { take(); }
+
+ private:
+  void take();
+
+  std::shared_ptr<Config> config;
+};
+
+// Asks whether to leave the game: true to leave.
+class LeaveGameScreen final : public TowerScreen {
+ public:
+  static constexpr const char* Id = "LeaveGameScreen";
+  static constexpr const char* LeaveButtonId = "LeaveGameLeave";
+  static constexpr const char* StayButtonId = "LeaveGameStay";
+
+  LiveRef<StatefulButton> leaveButton;
+  LiveRef<StatefulButton> stayButton;
+
+  void Init(const std::shared_ptr<ScreenData>& data) override;
+  void OnShow(bool firstTime) override;
+
+ protected:
+  void onBack() override { answer(false); }
+
+ private:
+  void answer(bool leave);
+
+  std::shared_ptr<TypedScreenConfig<bool>> config;
+};
+
+// The next level's reward. Taking it (or the back button) asks `Take`, which answers whether the
+// screen shows the following level; otherwise the screen closes.
+class LevelUpScreen final : public TowerScreen {
+ public:
+  static constexpr const char* Id = "LevelUpScreen";
+  static constexpr const char* TakeButtonId = "LevelUpTake";
+
+  struct Config : ScreenConfig {
+    const balancing::PlayerLevelBalancing* Levels = nullptr;
+    // The level the screen shows (the acknowledged level + 1).
+    std::function<int32_t()> ShownLevel;
+    std::function<bool()> Take;
+  };
+
+  LiveRef<engine::Text> levelText;
+  LiveRef<StatefulButton> takeButton;
+
+  void Init(const std::shared_ptr<ScreenData>& data) override;
+  void OnShow(bool firstTime) override;
+
+ protected:
+  void onBack() override { take(); }
+
+ private:
+  void take();
+  void refresh();
+
+  std::shared_ptr<Config> config;
+};
+
+ScreenTemplate FloorUpgradeScreenTemplate(int32_t maxShipCount);
+// `vip` picks the VIP variant.
+ScreenTemplate IdleRewardScreenTemplate(bool vip);
+ScreenTemplate LeaveGameScreenTemplate();
+ScreenTemplate LevelUpScreenTemplate();
+
+}  // namespace varnok::ui

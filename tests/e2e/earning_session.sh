@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A player's session from a fresh install, headless: the ship is sent out again and again, floor 1
+# is upgraded, a second ship bought and floor 2 claimed; then the game sleeps for 8 hours and the
+# idle reward is taken. The report's credits are exactly the deliveries plus the reward minus the
+# purchases, as the log lists them, and the next start holds the same balance.
+set -euo pipefail
+game=$1
+tool=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+{
+  echo "wait 1"
+  echo "tap DSGVOAcceptAll"
+  echo "wait 2"
+  for round in $(seq 1 160); do
+    echo "tap ship_1_0"
+    echo "wait 8.2"
+    echo "tap FloorUpgrade_1"
+  done
+  echo "tap FloorHangar_1"
+  echo "wait 1"
+  echo "tap BuyShip_1"
+  echo "wait 0.5"
+  echo "tap FloorScreenClose"
+  echo "wait 1"
+  for round in $(seq 1 40); do
+    echo "tap ship_1_0"
+    echo "tap ship_1_1"
+    echo "wait 8.2"
+  done
+  echo "tap ConstructionClaim"
+  echo "wait 1"
+  echo "tap ship_1_0"
+  echo "tap ship_1_1"
+  echo "wait 2"
+  echo "pause"
+  echo "warp 28800"
+  echo "resume"
+  echo "wait 2"
+  echo "tap IdleRewardTake"
+  echo "wait 2"
+  echo "quit"
+} > session.txt
+
+"$game" --headless --data-dir data --script session.txt --report report.json > log.txt 2>&1 \
+  || fail "session: $(tail -n 5 log.txt)"
+
+grep -q 'Bought ship 1 of floor 1 for' log.txt || fail "no second ship: $(grep -c delivered log.txt) deliveries"
+grep -q 'Claimed floor 2 for' log.txt || fail "floor 2 was not claimed"
+grep -q 'Idle reward taken: ' log.txt || fail "no idle reward"
+grep -q 'Applied EnterTowerTransaction' log.txt || fail "the return was not booked"
+
+# Deliveries and the reward add, purchases subtract; the balance started at 0.
+expected=$(awk '
+  / delivered .* credits$/ { sum += $(NF - 1) }
+  /Idle reward taken: / { sum += $(NF - 1) }
+  /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
+  END { printf "%.6f", sum }' log.txt)
+reported=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' report.json)
+awk -v a="$expected" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 1e-6 * (1 + b)) }' \
+  || fail "credits: the log accounts for $expected, the report says $reported"
+level=$(sed -n 's/.*"playerLevel": \([0-9]*\).*/\1/p' report.json)
+[ "${level:-0}" -ge 2 ] || fail "player level: $(cat report.json)"
+grep -q '"incomePerSecond": 0' report.json || fail "no crew, so no income per second: $(cat report.json)"
+
+# The save game read back: the partition files and the log read without errors, and the next
+# start (files plus the log's newer entries) holds the balance the quit recorded.
+"$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
+"$game" --headless --seconds 1 --data-dir data --report again.json > again-log.txt 2>&1 \
+  || fail "second start: $(tail -n 5 again-log.txt)"
+again=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' again.json)
+[ "$again" = "$reported" ] || fail "the next start holds $again credits, the session ended with $reported"
+"$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
+grep -q 'EnterTower' log-entries.txt || fail "the log lacks the return: $(tail -n 5 log-entries.txt)"
+echo "credits $reported, level $level: 1 passed, 0 failed"

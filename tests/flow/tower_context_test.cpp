@@ -1,0 +1,189 @@
+// The tower scene on the virtual clock: leaving records the ships once, a return settles the time
+// away through the idle reward, a blocked return waits, and the floors grow their docks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui_system.h"
+#include "flow/tower_context.h"
+#include "flow_fixture.h"
+#include "game/tower/transactions/tower_transactions.h"
+#include "savegame/inventory.h"
+#include "savegame/towers.h"
+#include "ui/screen_controller.h"
+#include "ui/tower/tower_screens.h"
+#include "ui/tower/tower_ui.h"
+
+namespace varnok::game::testing {
+namespace {
+
+using Tamsel::SaveGame::DB::Inventory;
+using Tamsel::SaveGame::DB::Towers;
+using Tamsel::SaveGame::Transactions::EnterTowerTransaction;
+using Tamsel::SaveGame::Transactions::LeaveTowerTransaction;
+
+// Floor 1 of "Tower_01" with a crewed ship (5 credits per 4-second round offline), and offline
+// earnings at full rate for an hour, then at half rate up to 3 h after leaving.
+struct TowerFixture : FlowFixture {
+  TowerFixture() {
+    host.GetEngine().SetSurfaceSize(540, 960);
+    services.balancing.global.offlineEarnings.phases = {{{.hours = 1}, 1.0f}, {{.hours = 3}, 0.5f}};
+    saveGame->state.Edit<Towers>().GetTower("Tower_01").GetFloor(1).AssignCrewMember(0, 0, "pilot");
+  }
+
+  template <class T>
+  std::vector<const T*> Applied() {
+    std::vector<const T*> found;
+    for (const auto& transaction : saveGame->state.applied) {
+      if (const auto* typed = dynamic_cast<const T*>(transaction.get())) found.push_back(typed);
+    }
+    return found;
+  }
+  bool Pending() {
+    return saveGame->Get<Towers>().FindTower("Tower_01")->SuspendState().PendingIdleReward();
+  }
+  std::string TopScreen() {
+    auto* menu = ui::ScreenController::MenuInstance();
+    return menu != nullptr ? menu->GetCurrentScreenId().value_or("") : "";
+  }
+  int ScreensNamed(const std::string& id) {
+    int count = 0;
+    for (const auto& entry : ui::ScreenController::MenuInstance()->Stack()) {
+      count += entry.screen != nullptr && entry.screen->GetScreenId() == id;
+    }
+    return count;
+  }
+  // Leaves for `seconds` without frames and comes back; the reward screen shows when it opens.
+  void Away(double seconds) {
+    host.Pause();
+    host.JumpWallClock(seconds);
+    host.Resume();
+    host.RunUntil([this] { return TopScreen() == ui::IdleRewardScreen::NoAdsId; }, 3);
+  }
+  void Take() {
+    ASSERT_TRUE(ui.QueueTap(ui::IdleRewardScreen::TakeButtonId));
+    host.RunFrames(1);
+  }
+
+  engine::UiSystem ui{host.GetEngine()};
+};
+
+TEST(TowerContext, LeaveWarpReturnAndTakeTheDoubledReward) {
+  TowerFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFor(20);
+  EXPECT_GT(f.services.currency.Credits(), 0) << "the crewed ship delivers by itself";
+  f.Away(600);
+  ASSERT_EQ(f.Applied<LeaveTowerTransaction>().size(), 1u);
+  const auto* leave = f.Applied<LeaveTowerTransaction>().front();
+  ASSERT_EQ(leave->progress.at(1).size(), 1u) << "one entry per dock, ship 0 at position 0";
+  EXPECT_GT(leave->progress.at(1)[0], 0) << "the ship was on its round";
+  ASSERT_EQ(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+  EXPECT_TRUE(f.Pending()) << "the tower stays left while the reward is shown";
+  EXPECT_TRUE(f.Applied<EnterTowerTransaction>().empty());
+
+  f.Take();
+  ASSERT_EQ(f.Applied<EnterTowerTransaction>().size(), 1u);
+  const auto* enter = f.Applied<EnterTowerTransaction>().front();
+  // 600 s of 4-second rounds, the first one begun before leaving: 150 rounds of 5, ±1 round.
+  EXPECT_NEAR(enter->credits, 2 * 750.0, 2 * 5.0);
+  EXPECT_NEAR(enter->offlineTime.TotalSeconds(), 600, 0.5);
+  EXPECT_EQ(enter->result, VideoResult::NoAds);
+  EXPECT_EQ(enter->creditsBalance, f.services.currency.Credits());
+  EXPECT_EQ(f.saveGame->Get<Inventory>().currencies.Credits(), f.services.currency.Credits());
+  EXPECT_FALSE(f.Pending());
+  f.host.RunFrames(30);
+  EXPECT_NE(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+}
+
+TEST(TowerContext, ASecondReturnWhileTheRewardIsShownReplacesIt) {
+  TowerFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFor(5);
+  f.Away(600);
+  ASSERT_EQ(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+  f.Away(1800);
+  f.host.RunFrames(30);
+  EXPECT_EQ(f.Applied<LeaveTowerTransaction>().size(), 1u) << "the first leave stays in force";
+  EXPECT_EQ(f.ScreensNamed(ui::IdleRewardScreen::NoAdsId), 1);
+  f.Take();
+  f.host.RunFrames(30);
+  ASSERT_EQ(f.Applied<EnterTowerTransaction>().size(), 1u) << "one absence, granted once";
+  // 2400 s since the first leave: 600 rounds of 5.
+  EXPECT_NEAR(f.Applied<EnterTowerTransaction>().front()->credits, 2 * 3000.0, 2 * 5.0);
+  EXPECT_EQ(f.ScreensNamed(ui::IdleRewardScreen::NoAdsId), 0);
+}
+
+TEST(TowerContext, ABlockedReturnKeepsTheTowerLeftUntilTheNextOne) {
+  TowerFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.Pause();
+  Lifecycle::Instance()->BlockIdleReward();
+  f.host.Resume();
+  f.host.RunFrames(10);
+  EXPECT_TRUE(f.Pending());
+  EXPECT_NE(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+  f.host.JumpWallClock(120);  // the block lasts a minute
+  f.Away(400);
+  EXPECT_EQ(f.Applied<LeaveTowerTransaction>().size(), 1u);
+  EXPECT_EQ(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+  f.Take();
+  EXPECT_NEAR(f.Applied<EnterTowerTransaction>().front()->offlineTime.TotalSeconds(), 521, 1)
+      << "settled from the first leave";
+}
+
+TEST(TowerContext, NothingEarnedEntersAtOnceAndRecordsTheTimeAway) {
+  TowerFixture f;
+  f.saveGame->state.Edit<Towers>().GetTower("Tower_01").GetFloor(1).ResignCrewMember(0, 0);
+  ASSERT_TRUE(f.BootToTower());
+  f.host.Pause();
+  f.host.JumpWallClock(300);
+  f.host.Resume();
+  f.host.RunFrames(2);
+  ASSERT_EQ(f.Applied<EnterTowerTransaction>().size(), 1u);
+  EXPECT_EQ(f.Applied<EnterTowerTransaction>().front()->credits, 0);
+  EXPECT_NEAR(f.Applied<EnterTowerTransaction>().front()->offlineTime.TotalSeconds(), 300, 0.5);
+  EXPECT_NE(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+}
+
+TEST(TowerContext, WithoutAKnownTowerNothingIsRecorded) {
+  TowerFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  Lifecycle::Instance()->SwitchToTower("Nowhere");
+  ASSERT_TRUE(f.host.RunUntil([] { return TowerContext::Instance() != nullptr &&
+                                          TowerContext::Instance()->TowerId() == "Nowhere"; }, 5));
+  EXPECT_EQ(f.log.Count("[ERR] [TowerContext] No TowerBalancing found with id: Nowhere"), 1);
+  const size_t leaves = f.Applied<LeaveTowerTransaction>().size();
+  f.host.Pause();
+  Lifecycle::Instance()->SwitchToTower("Tower_01");
+  f.host.Resume();
+  ASSERT_TRUE(f.host.RunUntil([] { return TowerContext::Instance() != nullptr &&
+                                          TowerContext::Instance()->TowerId() == "Tower_01"; }, 5));
+  for (size_t i = leaves; i < f.Applied<LeaveTowerTransaction>().size(); ++i) {
+    EXPECT_EQ(f.Applied<LeaveTowerTransaction>()[i]->towerId, "Tower_01");
+  }
+}
+
+TEST(TowerContext, AFloorGetsItsNextDockAtTheShipsUnlockLevel) {
+  TowerFixture f;
+  for (auto& floor : f.services.balancing.floorRecords) {
+    floor->shipUnlocks = {{1, 0}, {2, 30}};
+    for (auto& entry : floor->balancing) entry.shipCount = 2;
+  }
+  ASSERT_TRUE(f.BootToTower());
+  auto* tower = f.host.GetWorld().FindComponents<ui::TowerUI>().front();
+  ui::FloorUI& floor = *tower->Floors().at(1);
+  EXPECT_EQ(floor.DockCount(), 1);
+  f.services.currency.SetCredits(100);
+  ASSERT_TRUE(f.ui.QueueTap(ui::FloorUI::UpgradeButtonId(1)));
+  f.host.RunFrames(2);
+  ASSERT_EQ(floor.DockCount(), 2) << "level 2 unlocks ship 1";
+  EXPECT_TRUE(floor.Docks()[1]->HoloMode()) << "a placeholder until it is bought";
+  EXPECT_EQ(floor.Docks()[1]->ship->InterfaceId(), "ship_1_1");
+  EXPECT_EQ(f.services.currency.Credits(), 80);
+}
+
+}  // namespace
+}  // namespace varnok::game::testing
