@@ -6,8 +6,13 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 
 # "Asan": AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every UB report fatal.
 set(VARNOK_SANITIZE_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
-set(CMAKE_CXX_FLAGS_ASAN "-O1 -g ${VARNOK_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS_ASAN "${VARNOK_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+# Line tables (-g1) are enough for the sanitizers' and gdb's backtraces, and compressed (-gz) they
+# shrink the Beast and Asio objects fivefold (their mangled names dominate the debug strings), so a
+# machine with a few GB free builds both flavours.
+set(CMAKE_CXX_FLAGS_ASAN "-O1 -g1 -gz ${VARNOK_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -gz -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_RELWITHDEBINFO "-gz" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_ASAN "-gz ${VARNOK_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_ASAN "${VARNOK_SANITIZE_FLAGS}" CACHE STRING "" FORCE)
 # Fuzz builds instrument every library for coverage; only the fuzz targets link the fuzzer driver.
 option(VARNOK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
