@@ -3,27 +3,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/fakes/path_keys.h"
+
 namespace varnok::gamedb::testing {
-namespace {
-
-std::string key(const std::filesystem::path& path) {
-  std::string out = path.lexically_normal().generic_string();
-  if (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
-
-std::string prefixOf(const std::filesystem::path& dir) {
-  std::string out = key(dir);
-  if (out.empty() || out.back() != '/') out += '/';
-  return out;
-}
-
-[[noreturn]] void missing(const std::string& what, const std::filesystem::path& path) {
-  throw engine::FileSystemError("Cannot " + what + " \"" + path.string() +
-                                "\": No such file or directory");
-}
-
-}  // namespace
 
 PowerLossFileSystem::PowerLossFileSystem(std::optional<uint64_t> cutStep, uint32_t seed)
     : cutStep(cutStep), random(seed) {}
@@ -53,7 +35,7 @@ int PowerLossFileSystem::createInode() {
 
 const PowerLossFileSystem::Inode* PowerLossFileSystem::liveFile(
     const std::filesystem::path& file) const {
-  const auto found = liveNames.find(key(file));
+  const auto found = liveNames.find(engine::PathKey(file));
   return found == liveNames.end() ? nullptr : &inodes.at(found->second);
 }
 
@@ -80,7 +62,7 @@ std::map<std::string, std::vector<uint8_t>> PowerLossFileSystem::deviceNow() con
 std::vector<std::uint8_t> PowerLossFileSystem::ReadAll(const std::filesystem::path& file) const {
   std::lock_guard lock(mutex);
   const Inode* found = liveFile(file);
-  if (found == nullptr) missing("read", file);
+  if (found == nullptr) engine::ThrowMissingFile("read", file);
   return found->live;
 }
 
@@ -94,7 +76,7 @@ std::unique_ptr<std::istream> PowerLossFileSystem::OpenForReading(
 void PowerLossFileSystem::WriteAll(const std::filesystem::path& file,
                                    std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex);
-  auto [name, created] = liveNames.try_emplace(key(file), 0);
+  auto [name, created] = liveNames.try_emplace(engine::PathKey(file), 0);
   if (created) name->second = createInode();
   step();
   inodes.at(name->second).live.assign(data.begin(), data.end());
@@ -109,7 +91,7 @@ void PowerLossFileSystem::WriteAtomic(const std::filesystem::path& file,
   inodes.at(temp).live.assign(data.begin(), data.end());
   syncData(temp);
   step();
-  liveNames[key(file)] = temp;
+  liveNames[engine::PathKey(file)] = temp;
   syncNames();
 }
 
@@ -117,7 +99,7 @@ void PowerLossFileSystem::WriteAtomic(const std::filesystem::path& file,
 void PowerLossFileSystem::Append(const std::filesystem::path& file,
                                  std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex);
-  auto [name, created] = liveNames.try_emplace(key(file), 0);
+  auto [name, created] = liveNames.try_emplace(engine::PathKey(file), 0);
   if (created) name->second = createInode();
   step();
   auto& live = inodes.at(name->second).live;
@@ -130,9 +112,9 @@ void PowerLossFileSystem::Append(const std::filesystem::path& file,
 void PowerLossFileSystem::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::lock_guard lock(mutex);
   const Inode* source = liveFile(from);
-  if (source == nullptr) missing("copy", from);
+  if (source == nullptr) engine::ThrowMissingFile("copy", from);
   const std::vector<uint8_t> content = source->live;
-  auto [name, created] = liveNames.try_emplace(key(to), 0);
+  auto [name, created] = liveNames.try_emplace(engine::PathKey(to), 0);
   if (created) name->second = createInode();
   step();
   inodes.at(name->second).live = content;
@@ -140,36 +122,36 @@ void PowerLossFileSystem::Copy(const std::filesystem::path& from, const std::fil
 
 void PowerLossFileSystem::Move(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::lock_guard lock(mutex);
-  const auto source = liveNames.find(key(from));
-  if (source == liveNames.end()) missing("move", from);
+  const auto source = liveNames.find(engine::PathKey(from));
+  if (source == liveNames.end()) engine::ThrowMissingFile("move", from);
   const int inode = source->second;
   step();
   liveNames.erase(source);
-  liveNames[key(to)] = inode;
+  liveNames[engine::PathKey(to)] = inode;
   syncNames();
 }
 
 void PowerLossFileSystem::Delete(const std::filesystem::path& file) {
   std::lock_guard lock(mutex);
-  if (liveNames.erase(key(file)) == 0) return;
+  if (liveNames.erase(engine::PathKey(file)) == 0) return;
   step();
   syncNames();
 }
 
 bool PowerLossFileSystem::Exists(const std::filesystem::path& path) const {
   std::lock_guard lock(mutex);
-  if (liveNames.contains(key(path))) return true;
-  const std::string prefix = prefixOf(path);
+  if (liveNames.contains(engine::PathKey(path))) return true;
+  const std::string prefix = engine::DirectoryPrefix(path);
   const auto it = liveNames.lower_bound(prefix);
-  return it != liveNames.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+  return it != liveNames.end() && engine::StartsWith(it->first, prefix);
 }
 
 std::vector<std::string> PowerLossFileSystem::ListDirectory(const std::filesystem::path& dir) const {
   std::lock_guard lock(mutex);
-  const std::string prefix = prefixOf(dir);
+  const std::string prefix = engine::DirectoryPrefix(dir);
   std::set<std::string> names;
   for (auto it = liveNames.lower_bound(prefix);
-       it != liveNames.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+       it != liveNames.end() && engine::StartsWith(it->first, prefix); ++it) {
     const std::string rest = it->first.substr(prefix.size());
     names.insert(rest.substr(0, rest.find('/')));
   }

@@ -5,36 +5,14 @@
 #include <set>
 #include <sstream>
 
+#include "engine/fakes/path_keys.h"
+
 namespace varnok::engine {
-namespace {
-
-std::string key(const std::filesystem::path& path) {
-  std::string out = path.lexically_normal().generic_string();
-  if (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
-
-std::string prefixOf(const std::filesystem::path& dir) {
-  std::string out = key(dir);
-  if (out.empty() || out.back() != '/') out += '/';
-  return out;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-[[noreturn]] void missing(const std::string& what, const std::filesystem::path& path) {
-  throw FileSystemError("Cannot " + what + " \"" + path.string() +
-                        "\": No such file or directory");
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> FakeFileSystem::ReadAll(const std::filesystem::path& file) const {
   std::lock_guard lock(mutex);
-  const auto it = files.find(key(file));
-  if (it == files.end()) missing("read", file);
+  const auto it = files.find(PathKey(file));
+  if (it == files.end()) ThrowMissingFile("read", file);
   return it->second;
 }
 
@@ -47,7 +25,7 @@ std::unique_ptr<std::istream> FakeFileSystem::OpenForReading(
 void FakeFileSystem::WriteAll(const std::filesystem::path& file,
                               std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex);
-  files[key(file)].assign(data.begin(), data.end());
+  files[PathKey(file)].assign(data.begin(), data.end());
 }
 
 void FakeFileSystem::WriteAtomic(const std::filesystem::path& file,
@@ -58,44 +36,44 @@ void FakeFileSystem::WriteAtomic(const std::filesystem::path& file,
 void FakeFileSystem::Append(const std::filesystem::path& file,
                             std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex);
-  auto& content = files[key(file)];
+  auto& content = files[PathKey(file)];
   content.insert(content.end(), data.begin(), data.end());
 }
 
 void FakeFileSystem::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::lock_guard lock(mutex);
-  const auto it = files.find(key(from));
-  if (it == files.end()) missing("copy", from);
-  files[key(to)] = it->second;
+  const auto it = files.find(PathKey(from));
+  if (it == files.end()) ThrowMissingFile("copy", from);
+  files[PathKey(to)] = it->second;
 }
 
 void FakeFileSystem::Move(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::lock_guard lock(mutex);
-  const auto it = files.find(key(from));
-  if (it == files.end()) missing("move", from);
+  const auto it = files.find(PathKey(from));
+  if (it == files.end()) ThrowMissingFile("move", from);
   std::vector<std::uint8_t> content = std::move(it->second);
   files.erase(it);
-  files[key(to)] = std::move(content);
+  files[PathKey(to)] = std::move(content);
 }
 
 void FakeFileSystem::Delete(const std::filesystem::path& file) {
   std::lock_guard lock(mutex);
-  files.erase(key(file));
+  files.erase(PathKey(file));
 }
 
 bool FakeFileSystem::Exists(const std::filesystem::path& path) const {
   std::lock_guard lock(mutex);
-  if (files.contains(key(path))) return true;
-  const std::string prefix = prefixOf(path);
+  if (files.contains(PathKey(path))) return true;
+  const std::string prefix = DirectoryPrefix(path);
   const auto it = files.lower_bound(prefix);
-  return it != files.end() && startsWith(it->first, prefix);
+  return it != files.end() && StartsWith(it->first, prefix);
 }
 
 std::vector<std::string> FakeFileSystem::ListDirectory(const std::filesystem::path& dir) const {
   std::lock_guard lock(mutex);
-  const std::string prefix = prefixOf(dir);
+  const std::string prefix = DirectoryPrefix(dir);
   std::set<std::string> names;
-  for (auto it = files.lower_bound(prefix); it != files.end() && startsWith(it->first, prefix);
+  for (auto it = files.lower_bound(prefix); it != files.end() && StartsWith(it->first, prefix);
        ++it) {
     const std::string rest = it->first.substr(prefix.size());
     names.insert(rest.substr(0, rest.find('/')));
@@ -123,7 +101,7 @@ class FakeFileLock final : public FileLock {
 }  // namespace
 
 std::unique_ptr<FileLock> FakeFileSystem::LockExclusive(const std::filesystem::path& file) {
-  const std::string name = key(file);
+  const std::string name = PathKey(file);
   const long pid = ::getpid();
   {
     std::lock_guard lock(locks->mutex);
@@ -141,9 +119,9 @@ std::unique_ptr<FileLock> FakeFileSystem::LockExclusive(const std::filesystem::p
 
 void FakeFileSystem::DeleteBelow(const std::filesystem::path& dir) {
   std::lock_guard lock(mutex);
-  const std::string prefix = prefixOf(dir);
+  const std::string prefix = DirectoryPrefix(dir);
   auto it = files.lower_bound(prefix);
-  while (it != files.end() && startsWith(it->first, prefix)) it = files.erase(it);
+  while (it != files.end() && StartsWith(it->first, prefix)) it = files.erase(it);
 }
 
 }  // namespace varnok::engine

@@ -9,6 +9,7 @@
 
 #include "game/boosts/boost_transactions.h"
 #include "memory_game_state.h"
+#include "wire_interface.h"
 #include "savegame/inventory.h"
 #include "savegame/towers.h"
 
@@ -27,22 +28,8 @@ using T = GlobalBoostTypes;
 constexpr DateTime at{638'000'000'000'000'000};
 TimeSpan Hours(double h) { return TimeSpan::FromSeconds(h * 3600); }
 
-std::vector<std::string> OwnFields(const GameDBType& type) {
-  std::vector<std::string> names;
-  for (const auto& member : type.Record().GetSerializableMembers()) names.emplace_back(member.name);
-  // The three base fields of every transaction come last.
-  names.resize(names.size() - 3);
-  return names;
-}
-
 TEST(BoostTransactions, NamesFieldsAndNeededPartitionsAreTheWireInterface) {
-  struct Row {
-    const GameDBType* type;
-    std::string name;
-    std::vector<std::string> needs;
-    std::vector<std::string> fields;
-  };
-  const Row rows[] = {
+  const varnok::game::testing::TransactionInterface rows[] = {
       {&GameDBType::Of<AddGlobalBoostTransaction>(), "AddGlobalBoost", {"Inventory", "Towers"},
        {"type", "startTime", "duration", "itemType", "itemCount"}},
       {&GameDBType::Of<ExtendGlobalBoostTransaction>(), "ExtendGlobalBoost", {"Towers", "Inventory"},
@@ -59,21 +46,7 @@ TEST(BoostTransactions, NamesFieldsAndNeededPartitionsAreTheWireInterface) {
       {&GameDBType::Of<MigrateTowerBoostTransaction>(), "MigrateTowerBoost", {"Towers"},
        {"duration", "time"}},
   };
-  varnok::gamedb::GameDBHelper helper;
-  helper.RegisterAssembly(varnok::game::GameDBTypes());
-  const varnok::gamedb::ClientTransactionContext ctx;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(helper.GetTransactionType(row.name), row.type);
-    const auto record = row.type->Record().Create();
-    const auto& transaction = dynamic_cast<const GameDBTransaction&>(*record);
-    std::vector<std::string> needs;
-    for (const GameDBType* type : transaction.NeededPartitions(ctx))
-      needs.push_back(helper.GetPartitionName(*type));
-    EXPECT_EQ(needs, row.needs);
-    EXPECT_FALSE(transaction.CanMerge());
-    EXPECT_EQ(OwnFields(*row.type), row.fields);
-  }
+  for (const auto& row : rows) varnok::game::testing::ExpectWireInterface(row);
 }
 
 struct Stored {

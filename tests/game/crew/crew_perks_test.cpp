@@ -9,6 +9,7 @@
 #include "game/crew/crew_member_boost_helper.h"
 #include "game/crew/crew_transactions.h"
 #include "memory_game_state.h"
+#include "wire_interface.h"
 #include "savegame/inventory.h"
 #include "savegame/towers.h"
 
@@ -179,13 +180,7 @@ TEST(CrewTransactions, AddCrewMemberStoresTheMemberAndTheCreditsSnapshot) {
 }
 
 TEST(CrewTransactions, NamesFieldsAndNeededPartitionsAreTheWireInterface) {
-  struct Row {
-    const gamedb::GameDBType* type;
-    std::string name;
-    std::vector<std::string> needs;
-    std::vector<std::string> fields;
-  };
-  const Row rows[] = {
+  const game::testing::TransactionInterface rows[] = {
       {&gamedb::GameDBType::Of<tx::AddCrewMemberTransaction>(), "AddCrewMember",
        {"Inventory", "Towers"},
        {"towerId", "crewMemberId", "name", "characterId", "tier", "purchaseCost", "perks",
@@ -195,25 +190,7 @@ TEST(CrewTransactions, NamesFieldsAndNeededPartitionsAreTheWireInterface) {
       {&gamedb::GameDBType::Of<tx::ResignCrewMemberTransaction>(), "ResignCrewMember", {"Towers"},
        {"towerId", "floorId", "shipId", "slot"}},
   };
-  gamedb::GameDBHelper helper;
-  helper.RegisterAssembly(game::GameDBTypes());
-  const gamedb::ClientTransactionContext ctx;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(helper.GetTransactionType(row.name), row.type);
-    const auto record = row.type->Record().Create();
-    const auto& transaction = dynamic_cast<const gamedb::GameDBTransaction&>(*record);
-    std::vector<std::string> needs;
-    for (const auto* type : transaction.NeededPartitions(ctx))
-      needs.push_back(helper.GetPartitionName(*type));
-    EXPECT_EQ(needs, row.needs);
-    EXPECT_FALSE(transaction.CanMerge());
-    std::vector<std::string> fields;
-    for (const auto& member : row.type->Record().GetSerializableMembers())
-      fields.emplace_back(member.name);
-    fields.resize(fields.size() - 3);
-    EXPECT_EQ(fields, row.fields);
-  }
+  for (const auto& row : rows) game::testing::ExpectWireInterface(row);
   std::vector<std::string> perkFields;
   for (const auto& member : tx::CrewPerkData::StaticRecordType().GetSerializableMembers())
     perkFields.emplace_back(member.name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_game_db.h"
+#include "wire_interface.h"
 
 namespace Tamsel::SaveGame::Transactions {
 namespace {
@@ -24,13 +25,6 @@ using varnok::gamedb::GameDBTransaction;
 const ClientTransactionContext ctx;
 constexpr DateTime at{638'000'000'000'000'000};
 
-struct Interface {
-  const GameDBType* type;
-  std::string name;
-  std::vector<std::string> needs;
-  std::vector<std::string> fields;  // own fields, before the three of every transaction
-};
-
 std::vector<std::string> NamesOf(MemoryGameDB& db, const std::vector<const GameDBType*>& types) {
   std::vector<std::string> names;
   for (const GameDBType* type : types) names.push_back(db.helper.GetPartitionName(*type));
@@ -38,7 +32,7 @@ std::vector<std::string> NamesOf(MemoryGameDB& db, const std::vector<const GameD
 }
 
 TEST(TowerTransactions, NamesFieldsAndNeededPartitionsAreTheWireInterface) {
-  const std::vector<Interface> table{
+  const std::vector<varnok::game::testing::TransactionInterface> table{
       {&GameDBType::Of<InitGameTransaction>(), "InitGame", {"Statistics", "Towers"},
        {"firstStart", "installVersion", "abGroup", "platform"}},
       {&GameDBType::Of<UpgradeFloorTransaction>(), "UpgradeFloor", {"Inventory", "Towers"},
@@ -60,26 +54,10 @@ TEST(TowerTransactions, NamesFieldsAndNeededPartitionsAreTheWireInterface) {
       {&GameDBType::Of<PlayerLevelUpTransaction>(), "PlayerLevelUp", {"Inventory", "Statistics"},
        {"level", "time", "rewardType", "currency", "item", "amount"}},
   };
-  MemoryGameDB db;
   std::vector<const GameDBType*> listed;
   for (const auto& row : table) {
-    SCOPED_TRACE(row.name);
     listed.push_back(row.type);
-    EXPECT_EQ(db.helper.GetTransactionName(*row.type), row.name);
-    EXPECT_EQ(db.helper.GetTransactionType(row.name), row.type);
-
-    const auto record = row.type->Record().Create();
-    const auto& transaction = dynamic_cast<const GameDBTransaction&>(*record);
-    EXPECT_EQ(NamesOf(db, transaction.NeededPartitions(ctx)), row.needs);
-    EXPECT_EQ(transaction.CanMerge(), row.name == "UpgradeFloor");
-
-    std::vector<std::string> wire;
-    for (const auto& member : row.type->Record().GetSerializableMembers()) {
-      wire.emplace_back(member.name);
-    }
-    auto expected = row.fields;
-    expected.insert(expected.end(), {"transactionName", "ts", "condition"});
-    EXPECT_EQ(wire, expected);
+    varnok::game::testing::ExpectWireInterface(row, row.name == "UpgradeFloor");
   }
   EXPECT_EQ(TowerTransactionTypes(), listed);
 }

@@ -11,6 +11,7 @@
 #include "game/vip/vip_rewards.h"
 #include "game/vip/vip_transactions.h"
 #include "memory_game_state.h"
+#include "wire_interface.h"
 #include "savegame/inventory.h"
 #include "savegame/statistics.h"
 #include "savegame/towers.h"
@@ -194,36 +195,13 @@ TEST_F(Deposits, CollectingMovesEveryDepositIntoTheBalance) {
 }
 
 TEST(VipTransactions, NamesFieldsAndNeededPartitions) {
-  struct Row {
-    const gamedb::GameDBType* type;
-    std::string name;
-    std::vector<std::string> needs, fields;
-  };
-  const Row rows[] = {
+  const testing::TransactionInterface rows[] = {
       {&gamedb::GameDBType::Of<tx::DepositDailyVipRewardTransaction>(), "DepositDailyVipReward",
        {"Inventory", "Statistics"}, {"time", "zuvizUvov", "productId"}},
       {&gamedb::GameDBType::Of<tx::WithdrawDailyVipRewardTransaction>(), "WithdrawDailyVipReward",
        {"Inventory"}, {"zuvizUvov", "productId"}},
   };
-  gamedb::GameDBHelper helper;
-  helper.RegisterAssembly(GameDBTypes());
-  const gamedb::ClientTransactionContext ctx;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(helper.GetTransactionType(row.name), row.type);
-    const auto record = row.type->Record().Create();
-    const auto& transaction = dynamic_cast<const gamedb::GameDBTransaction&>(*record);
-    std::vector<std::string> needs;
-    for (const auto* type : transaction.NeededPartitions(ctx))
-      needs.push_back(helper.GetPartitionName(*type));
-    EXPECT_EQ(needs, row.needs);
-    EXPECT_FALSE(transaction.CanMerge());
-    std::vector<std::string> fields;
-    for (const auto& member : row.type->Record().GetSerializableMembers())
-      fields.emplace_back(member.name);
-    fields.resize(fields.size() - 3);
-    EXPECT_EQ(fields, row.fields);
-  }
+  for (const auto& row : rows) testing::ExpectWireInterface(row);
 }
 
 }  // namespace
