@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tamsel::SaveGame::DB {
 
@@ -20,7 +21,14 @@ float InventoryCurrencies::GetEnergyPrecise(varnok::DateTime now) const {
 }
 
 int32_t InventoryCurrencies::GetEnergy(varnok::DateTime now) const {
-  return static_cast<int32_t>(std::floor(GetEnergyPrecise(now)));
+  // A stored value beyond the int range (granted or damaged) is clamped before it is converted;
+  // a NaN counts as no energy.
+  const float precise = std::floor(GetEnergyPrecise(now));
+  if (std::isnan(precise)) return 0;
+  constexpr float top = 2147483648.0f;  // 2^31, the first float above the int range
+  if (precise >= top) return std::numeric_limits<int32_t>::max();
+  if (precise < -top) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(precise);
 }
 
 varnok::TimeSpan InventoryCurrencies::GetTimeToNextEnergy(varnok::DateTime now) const {

@@ -18,7 +18,7 @@ class IRandomSource {
   virtual int32_t Index(int32_t count) = 0;
 };
 
-// A Mersenne twister: the same seed gives the same draws.
+// A Mersenne twister: the same seed gives the same draws, with every standard library.
 class SeededRandomSource final : public IRandomSource {
  public:
   explicit SeededRandomSource(uint32_t seed) : engine(seed) {}
@@ -29,6 +29,9 @@ class SeededRandomSource final : public IRandomSource {
   int32_t Index(int32_t count) override;
 
  private:
+  // Uniform in 0 ... bound - 1, for a bound of at least 1.
+  uint32_t below(uint32_t bound);
+
   std::mt19937 engine;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "golden_bytes.h"
 #include "savegame/inventory.h"
@@ -63,6 +64,10 @@ TEST(Inventory, EnergyRegeneratesOneUnitPerHalfHourUpToTheCap) {
       {7.4f, 1'000'000, 7.0f, 7, 0},
       {5.0f, 5000, 5.0f, 5, 0},
       {1.0f, -600, 1.0f, 1, 1800},          // a clock behind the stored time adds nothing
+      // Whole energy beyond the int range is clamped, not converted out of range.
+      {2147483520.0f, 0, 2147483520.0f, 2147483520, 0},
+      {3.0e9f, 0, 3.0e9f, std::numeric_limits<int32_t>::max(), 0},
+      {-3.0e9f, 0, -3.0e9f, std::numeric_limits<int32_t>::min(), 1800},
   };
   for (const auto& c : cases) {
     const auto currencies = energyStored(c.value);

@@ -1,6 +1,7 @@
 // varnok-content: the content tool. `compile` turns readable scripts into the command and
 // condition blobs that content files hold; `decompile` turns them back into text; `validate`
-// loads a content directory and checks every balancing rule.
+// loads a content directory and checks every balancing rule and the scripted mini-game rounds of
+// its tutorial scripts.
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "engine/core/logger.h"
 #include "game/balancing/balancing_loader.h"
 #include "game/balancing/validation.h"
+#include "game/minigame/symbol_match_commands.h"
+#include "game/minigame/symbol_resolver.h"
 #include "statemachine/script_json.h"
 #include "statemachine/script_text.h"
 
@@ -47,7 +50,10 @@ constexpr CommandHelp commandHelps[] = {
     {"validate",
      "usage: varnok-content validate [CONTENT-DIR]\n"
      "Loads the content directory (default: the content installed beside this program),\n"
-     "prints each violated balancing rule as RECORD: MESSAGE and exits with 1 when any fails.\n"},
+     "prints each violated balancing rule as RECORD: MESSAGE and exits with 1 when any fails.\n"
+     "The tutorial scripts (tutorials/*.txt) must compile, and their scripted mini-game rounds\n"
+     "must name eight different symbols and a code of four of them (reported as\n"
+     "tutorials/FILE: LIST: command N: PROBLEM).\n"},
 };
 
 bool asksForHelp(const std::string& arg) { return arg == "help" || arg == "--help" || arg == "-h"; }
@@ -96,10 +102,36 @@ void writeOutput(const std::string& path, const std::string& text) {
   if (!out.flush()) throw ToolError{path + ": cannot write"};
 }
 
+// The scripted rounds of every tutorial script of the content, as the game would play them.
+std::vector<varnok::balancing::Violation> validateTutorials(
+    const std::string& contentDir, const varnok::balancing::BalancingContent& content) {
+  std::vector<varnok::balancing::Violation> out;
+  const std::filesystem::path folder = std::filesystem::path(contentDir) / "tutorials";
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  varnok::minigame::ContentSymbolResolver symbols(content);
+  SetObjectResolver(&symbols);
+  for (const auto& file : files) {
+    const std::string record = "tutorials/" + file.filename().string();
+    for (const ScriptBlock& block : CompileScript(readFile(file.string()))) {
+      if (block.kind != ScriptBlock::Kind::Commands) continue;
+      for (const std::string& problem : varnok::minigame::CheckSymbolMatchCommands(block.commands))
+        out.push_back({record, block.name + ": " + problem});
+    }
+  }
+  SetObjectResolver(nullptr);
+  return out;
+}
+
 // Every violation on its own line; standard output holds nothing else.
 int validate(const std::string& contentDir) {
   const varnok::balancing::BalancingContent content = varnok::balancing::LoadBalancing(contentDir);
-  const std::vector<varnok::balancing::Violation> violations = varnok::balancing::Validate(content);
+  std::vector<varnok::balancing::Violation> violations = varnok::balancing::Validate(content);
+  for (auto& violation : validateTutorials(contentDir, content))
+    violations.push_back(std::move(violation));
   for (const auto& violation : violations)
     std::cout << violation.record << ": " << violation.message << '\n';
   std::cerr << "varnok-content: " << contentDir << ": " << violations.size()
@@ -117,6 +149,7 @@ int main(int argc, char** argv) {
   varnok::engine::EngineLog::AddListener(
       [](varnok::engine::LogType, std::string_view line) { std::cerr << line << '\n'; });
 
+  varnok::minigame::RegisterMiniGameCommands();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto help = helpAskedFor(args)) {
     std::cout << *help;

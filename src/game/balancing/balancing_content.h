@@ -21,11 +21,15 @@ struct BalancingContent {
   ApplicationLinks applicationLinks;
   // No VIP period when the content has no VIP record.
   game::VipRecord vip;
+  // The mini-game's symbols and the shop's energy section.
+  SymbolMatchConfig symbolMatch;
+  std::vector<EnergyShopEntry> energyShop;
 
   // Every named record of the content, including those no list refers to.
   std::vector<std::unique_ptr<TowerBalancing>> towerRecords;
   std::vector<std::unique_ptr<FloorBalancing>> floorRecords;
   std::vector<std::unique_ptr<ShipConfig>> shipRecords;
+  std::vector<std::unique_ptr<SymbolMatchSymbolConfig>> symbolRecords;
 };
 
 }  // namespace varnok::balancing

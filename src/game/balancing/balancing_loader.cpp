@@ -29,6 +29,7 @@ struct ContentTables {
   std::map<std::string, const TowerBalancing*, std::less<>> towers;
   std::map<std::string, const FloorBalancing*, std::less<>> floors;
   std::map<std::string, const ShipConfig*, std::less<>> ships;
+  std::map<std::string, const SymbolMatchSymbolConfig*, std::less<>> symbols;
   std::map<std::string, const CrewCharacterList*, std::less<>> crewCharacters;
   std::map<std::string, const CrewNamesList*, std::less<>> crewNames;
 };
@@ -103,6 +104,9 @@ std::span<const EnumName> EnumNames(ItemTypes) { return itemTypeNames; }
 
 void Read(RecordReader& node, const ShipConfig*& out) {
   out = resolve(node, tables(node).ships, "ship", false);
+}
+void Read(RecordReader& node, const SymbolMatchSymbolConfig*& out) {
+  out = resolve(node, tables(node).symbols, "symbol", false);
 }
 void Read(RecordReader& node, const TowerBalancing*& out) {
   out = resolve(node, tables(node).towers, "tower", false);
@@ -342,6 +346,41 @@ void ReadFields(RecordReader& r, GlobalVipBalancing& out) {
   Field(r, "unlockCondition", out.unlockCondition);
 }
 
+void ReadFields(RecordReader& r, SymbolMatchSymbolConfig& out) {
+  Field(r, "id", out.id);
+  Field(r, "image", out.image);
+  Field(r, "pressedImage", out.pressedImage);
+}
+
+void ReadFields(RecordReader& r, SymbolMatchConfig& out) { Field(r, "symbols", out.symbols); }
+
+void ReadFields(RecordReader& r, EnergyShopEntry& out) {
+  Field(r, "productId", out.productId);
+  Field(r, "energyAmount", out.energyAmount);
+  Field(r, "cost", out.cost);
+}
+
+// The energy section's file, named like every record.
+struct EnergyShopFile {
+  std::string name;
+  std::vector<EnergyShopEntry> entries;
+};
+
+void ReadFields(RecordReader& r, EnergyShopFile& out) { Field(r, "entries", out.entries); }
+
+void ReadFields(RecordReader& r, GlobalMiniGameBalancing& out) {
+  out.authored = true;
+  OptionalField(r, "unlockCondition", out.unlockCondition);
+  Field(r, "symbolMatchDuration", out.symbolMatchDuration);
+  Field(r, "streakDuration", out.streakDuration);
+  Field(r, "scorePerMatch", out.scorePerMatch);
+  Field(r, "scoreForStreak", out.scoreForStreak);
+  Field(r, "scoreForTime", out.scoreForTime);
+  Field(r, "scoreForMicrochip", out.scoreForMicrochip);
+  Field(r, "microchipVideoRewardFactor", out.microchipVideoRewardFactor);
+  Field(r, "minimumMatchTime", out.minimumMatchTime);
+}
+
 void ReadFields(RecordReader& r, GlobalBalancing& out) {
   Field(r, "offlineEarnings", out.offlineEarnings);
   // Without the record the game schedules no reminders.
@@ -349,6 +388,8 @@ void ReadFields(RecordReader& r, GlobalBalancing& out) {
   Field(r, "premiumAds", out.premiumAds);
   OptionalField(r, "premiumBoosts", out.premiumBoosts);
   OptionalField(r, "vip", out.vip);
+  // Without the record there is no mini-game.
+  OptionalField(r, "miniGame", out.miniGame);
 }
 
 void ReadFields(RecordReader& r, RewardEntry& out) {
@@ -427,6 +468,8 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
       declareRecords(contentDir, balancingDir / "floors", content.floorRecords, tables.floors);
   const auto towers =
       declareRecords(contentDir, balancingDir / "towers", content.towerRecords, tables.towers);
+  const auto symbols =
+      declareRecords(contentDir, balancingDir / "symbols", content.symbolRecords, tables.symbols);
   // The crew lists are copied into the towers' crew configurations, so they are read first.
   std::vector<std::unique_ptr<CrewCharacterList>> characterLists;
   std::vector<std::unique_ptr<CrewNamesList>> nameLists;
@@ -437,6 +480,7 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
   for (const auto& [file, record] : characters) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : names) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : ships) readRecord(contentDir, file, tables, *record);
+  for (const auto& [file, record] : symbols) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : floors) readRecord(contentDir, file, tables, *record);
   for (const auto& [file, record] : towers) readRecord(contentDir, file, tables, *record);
   readRecord(contentDir, balancingDir / "tower_list.json", tables, content.towers);
@@ -444,6 +488,13 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
   readRecord(contentDir, balancingDir / "player_levels.json", tables, content.playerLevels);
   readRecord(contentDir, balancingDir / "application_links.json", tables,
              content.applicationLinks);
+  if (std::filesystem::exists(contentDir / balancingDir / "symbol_match.json"))
+    readRecord(contentDir, balancingDir / "symbol_match.json", tables, content.symbolMatch);
+  if (std::filesystem::exists(contentDir / balancingDir / "energy_shop.json")) {
+    EnergyShopFile shop;
+    readRecord(contentDir, balancingDir / "energy_shop.json", tables, shop);
+    content.energyShop = std::move(shop.entries);
+  }
   if (std::filesystem::exists(contentDir / balancingDir / "vip.json")) {
     VipRecordFile vip;
     readRecord(contentDir, balancingDir / "vip.json", tables, vip);

@@ -9,6 +9,9 @@
 //   balancing/crew_characters/NAME.json  a list of crew characters, named by the towers' crew
 //   balancing/crew_names/NAME.json    a set of first-name lists, likewise
 //   balancing/vip.json                the VIP record (optional: without it there is no VIP period)
+//   balancing/symbols/NAME.json       one mini-game symbol each
+//   balancing/symbol_match.json       the symbols the mini-game deals (optional)
+//   balancing/energy_shop.json        the shop's energy entries (optional)
 // Records refer to one another by name. Durations are {"days", "hours", "minutes", "seconds"};
 // date-times are UTC texts "YYYY-MM-DDTHH:MM:SSZ";
 // condition lists are the readable script text of the list's body ("" holds always).

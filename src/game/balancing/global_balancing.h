@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/balancing/mini_game_balancing.h"
 #include "game/balancing/vk_time_span.h"
 #include "game/boosts/premium_boost_manager.h"
 #include "statemachine/condition_list.h"
@@ -85,6 +86,7 @@ struct GlobalBalancing {
   // The amounts of the permanent premium boosts; all 0 when the content leaves them out.
   boosts::PremiumBoostAmounts premiumBoosts;
   GlobalVipBalancing vip;
+  GlobalMiniGameBalancing miniGame;
 };
 
 }  // namespace varnok::balancing

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 namespace varnok::balancing {
@@ -110,6 +111,47 @@ void ValidateGlobal(const GlobalBalancing& global, std::vector<Violation>& out) 
   }
 }
 
+void ValidateMiniGame(const GlobalBalancing& global, const SymbolMatchConfig& symbols,
+                      const std::vector<EnergyShopEntry>& energyShop, std::vector<Violation>& out) {
+  const GlobalMiniGameBalancing& game = global.miniGame;
+  if (!game.authored) return;
+  const auto positive = [](float value) { return value > 0 && std::isfinite(value); };
+  // The round length and the minimum match time give the match cap, the score per microchip
+  // divides the reward; the streak time and the video factor are compared and multiplied.
+  if (!(game.symbolMatchDuration.ToTimeSpan().ticks > 0))
+    report(out, global.name, "Mini-game symbolMatchDuration must be positive!");
+  if (!positive(game.minimumMatchTime))
+    report(out, global.name, "Mini-game minimumMatchTime must be positive!");
+  else if (game.MaxMatchesPerGame() < 1)
+    report(out, global.name, "Mini-game round is shorter than its minimumMatchTime!");
+  if (!positive(game.streakDuration))
+    report(out, global.name, "Mini-game streakDuration must be positive!");
+  if (game.scoreForMicrochip <= 0)
+    report(out, global.name, "Mini-game scoreForMicrochip must be positive!");
+  if (game.scorePerMatch < 0 || game.scoreForStreak < 0 || game.scoreForTime < 0)
+    report(out, global.name, "Mini-game scores must not be negative!");
+  if (!(game.microchipVideoRewardFactor >= 0 && std::isfinite(game.microchipVideoRewardFactor)))
+    report(out, global.name, "Mini-game microchipVideoRewardFactor must be finite and not negative!");
+
+  std::set<std::string> ids;
+  for (const SymbolMatchSymbolConfig* symbol : symbols.symbols) {
+    if (symbol != nullptr && !ids.insert(symbol->id).second)
+      report(out, symbols.name, "Symbol match config holds the symbol id " + symbol->id + " twice!");
+  }
+  if (ids.size() < 8)
+    report(out, symbols.name.empty() ? global.name : symbols.name,
+           "Symbol match config needs at least 8 different symbols!");
+
+  std::set<std::string> products;
+  for (const EnergyShopEntry& entry : energyShop) {
+    if (entry.productId.empty() || !products.insert(entry.productId).second)
+      report(out, "energy_shop", "Energy shop entries need different, non-empty product ids!");
+    if (entry.energyAmount <= 0 || entry.cost < 0)
+      report(out, "energy_shop",
+             "Energy shop entry " + entry.productId + " needs a positive energy amount and a cost not below 0!");
+  }
+}
+
 void ValidatePlayerLevels(const PlayerLevelBalancing& levels, std::vector<Violation>& out) {
   // The level-up flow acknowledges a level only by granting its first reward.
   for (size_t k = 0; k < levels.levels.size(); ++k) {
@@ -126,6 +168,7 @@ std::vector<Violation> Validate(const BalancingContent& content) {
   for (const auto& floor : content.floorRecords) ValidateFloor(*floor, out);
   for (const auto& ship : content.shipRecords) ValidateShip(*ship, out);
   ValidateGlobal(content.global, out);
+  ValidateMiniGame(content.global, content.symbolMatch, content.energyShop, out);
   ValidatePlayerLevels(content.playerLevels, out);
   return out;
 }

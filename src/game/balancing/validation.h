@@ -23,6 +23,10 @@ void ValidateFloor(const FloorBalancing& floor, std::vector<Violation>& out);
 void ValidateTower(const TowerBalancing& tower, std::vector<Violation>& out);
 void ValidateTowers(const TowersList& towers, std::vector<Violation>& out);
 void ValidateGlobal(const GlobalBalancing& global, std::vector<Violation>& out);
+// The round's balancing, its symbols and the energy entries; only when the content has a
+// mini-game record.
+void ValidateMiniGame(const GlobalBalancing& global, const SymbolMatchConfig& symbols,
+                      const std::vector<EnergyShopEntry>& energyShop, std::vector<Violation>& out);
 void ValidatePlayerLevels(const PlayerLevelBalancing& levels, std::vector<Violation>& out);
 
 // The game starts in "Tower_01" on its floor 1.

@@ -4,6 +4,7 @@
 
 #include "game/boosts/boost_transactions.h"
 #include "game/crew/crew_transactions.h"
+#include "game/minigame/mini_game_transactions.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "game/vip/vip_transactions.h"
 #include "savegame/save_game_types.h"
@@ -15,7 +16,7 @@ std::vector<const gamedb::GameDBType*> GameDBTypes() {
   namespace tx = Tamsel::SaveGame::Transactions;
   for (const auto& feature :
        {tx::TowerTransactionTypes(), tx::BoostTransactionTypes(), tx::CrewTransactionTypes(),
-        tx::VipTransactionTypes()}) {
+        tx::VipTransactionTypes(), tx::MiniGameTransactionTypes()}) {
     types.insert(types.end(), feature.begin(), feature.end());
   }
   return types;
