@@ -93,8 +93,8 @@ TEST(GameDBSaveGame, TheGamesCatalogueRegistersEveryNameOnce) {
   EXPECT_EQ(helper.GetPartitionNames(),
             (std::vector<std::string>{"Towers", "Inventory", "Statistics"}));
   // The seventeen bookkeeping transactions, the ten of the towers (InitGame among them once),
-  // the eight of the boosts, the three of the crew and the two of VIP.
-  EXPECT_EQ(helper.GetTransactionNames().size(), 40u);
+  // the eight of the boosts, the three of the crew, the two of VIP and the three of the mini-game.
+  EXPECT_EQ(helper.GetTransactionNames().size(), 43u);
   EXPECT_NE(helper.GetTransactionType("InitGame"), nullptr);
 }
 

@@ -9,8 +9,8 @@
 
 #include "game/minigame/mini_game_rewards.h"
 #include "game/minigame/mini_game_transactions.h"
-#include "game/save_schema/game_save_schema.h"
 #include "memory_game_state.h"
+#include "wire_interface.h"
 #include "savegame/inventory.h"
 #include "serialization/serializer.h"
 #include "support/hex_bytes.h"
@@ -65,12 +65,22 @@ TEST(MiniGameTransactions, BytesAsAPeerWritesThem) {
                purchase);
 }
 
-TEST(MiniGameTransactions, TheCatalogueTheGameAndTheServerShareHoldsAllThree) {
-  std::vector<std::string> names;
-  for (const auto* type : varnok::game::GameDBTypes())
-    if (type->TransactionName()) names.push_back(*type->TransactionName());
-  for (const char* name : {"PlayMiniGame", "WatchVideoMiniGame", "PurchaseEnergy"})
-    EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+TEST(MiniGameTransactions, TheCatalogueTheGameAndTheServerShareKnowsTheirWireInterface) {
+  using varnok::gamedb::GameDBType;
+  const varnok::game::testing::TransactionInterface rows[] = {
+      {&GameDBType::Of<PlayMiniGameTransaction>(), "PlayMiniGame", {"Inventory"},
+       {"microChips", "energyValue", "timestamp"}},
+      {&GameDBType::Of<WatchVideoMiniGameTransaction>(), "WatchVideoMiniGame", {"Inventory"},
+       {"microChips"}},
+      {&GameDBType::Of<PurchaseEnergyTransaction>(), "PurchaseEnergy", {"Inventory"},
+       {"productId", "energy", "energyBalance", "cost", "timestamp"}},
+  };
+  std::vector<const GameDBType*> listed;
+  for (const auto& row : rows) {
+    varnok::game::testing::ExpectWireInterface(row);
+    listed.push_back(row.type);
+  }
+  EXPECT_EQ(MiniGameTransactionTypes(), listed);
 }
 
 const DateTime noon = DateTime::FromUnixSeconds(1'800'000'000);
