@@ -3,6 +3,7 @@
 #include "core/context_config_store.h"
 #include "core/time_manager.h"
 #include "engine/scene/world.h"
+#include "flow/frame_rate_counter.h"
 #include "flow/game_services.h"
 #include "flow/routine_worker.h"
 #include "flow/tower_context.h"
@@ -24,11 +25,14 @@ const char* LifecycleStateName(LifecycleState state) {
 }
 
 Lifecycle::Lifecycle(GameServices& services)
-    : services(services), syncDownScreen(ui::MakeSyncDownOfferTemplate()) {}
+    : services(services),
+      globalBalancing(services.balancing.global),
+      syncDownScreen(ui::MakeSyncDownOfferTemplate()) {}
 
 void Lifecycle::OnCreate() {
   if (!ClaimInstance(*this)) return;
   Object().MarkPersistent();
+  fpsCounter = &Object().Add<FrameRateCounter>();
   services.audio.SetMixer(&services.mixer);
   sceneLoadedConnection = GetWorld().Scenes().loaded.Connect(
       [this](const engine::SceneInfo& scene) { onSceneLoaded(scene); });
@@ -41,6 +45,8 @@ void Lifecycle::OnDestroy() {
   services.audio.SetMixer(nullptr);
   ReleaseInstance(*this);
 }
+
+engine::AudioMixer& Lifecycle::Mixer() const { return services.mixer; }
 
 void Lifecycle::SwitchToTower(std::string id) {
   RoutineWorker::Instance(GetWorld()).QueueRoutine(switchToTower(std::move(id)));

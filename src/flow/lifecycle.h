@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/instance_slot.h"
 #include "engine/scene/scene_manager.h"
+#include "game/balancing/global_balancing.h"
 #include "ui/screen.h"
 #include "util/date_time.h"
 
 namespace varnok::game {
 
 struct GameServices;
+class FrameRateCounter;
 
 enum class LifecycleState : int32_t {
   Boot = 0,
@@ -49,6 +52,11 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
   bool IsIdleRewardBlocked();
 
   LifecycleState State() const { return state; }
+  // The developer's frame-rate display, kept with the lifecycle across scenes.
+  FrameRateCounter* FPSDebugCounter() const { return fpsCounter; }
+  // The global balancing the notification schedule reads.
+  const balancing::GlobalBalancing& GlobalBalancing() const { return globalBalancing; }
+  engine::AudioMixer& Mixer() const;
   const std::string& LastTowerId() const { return lastTowerId; }
   // The closeable screen of the service system that offers to bring a newer save game down.
   const ui::ScreenTemplate& SyncDownScreen() const { return syncDownScreen; }
@@ -67,6 +75,8 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
   void InstanceServerSync();
 
   GameServices& services;
+  const balancing::GlobalBalancing& globalBalancing;
+  FrameRateCounter* fpsCounter = nullptr;
   LifecycleState state = LifecycleState::Boot;
   std::string lastTowerId;
   bool blockIdleReward = false;

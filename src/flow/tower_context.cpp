@@ -19,6 +19,7 @@
 #include "game/tower/economy/settlement_time_table.h"
 #include "game/tower/economy/tower_offline_simulator.h"
 #include "game/tower/transactions/tower_transactions.h"
+#include "game/vip/context/vip_context.h"
 #include "ui/screen_controller.h"
 #include "ui/tower/tower_screens.h"
 
@@ -81,6 +82,11 @@ void TowerContext::OnStart() {
   };
   boostsConnection = services.globalBoosts.BoostsUpdated.Connect(refresh);
   premiumConnection = services.premiumBoosts.BoostsUpdated.Connect(refresh);
+  // The VIP ship doubles the tower's income while the status lasts.
+  if (auto* vip = VipContext::Instance()) {
+    vipContext = vip;
+    vipConnection = vip->VipStatusChanged.Connect([refresh](bool) { refresh(); });
+  }
   backHandler = ui::MakeBackAction([this] { onBackButton(); });
   ui::BackButtonStack::Instance().SetContextCallback(backHandler);
   handleIdleReward();
@@ -93,6 +99,10 @@ void TowerContext::OnDestroy() {
   if (backHandler) ui::BackButtonStack::Instance().RemoveContextCallback(backHandler);
   if (premiumConnection != 0) services.premiumBoosts.BoostsUpdated.Disconnect(premiumConnection);
   if (boostsConnection != 0) services.globalBoosts.BoostsUpdated.Disconnect(boostsConnection);
+  // The VIP context may have gone first with the scene; then its signal went with it.
+  if (vipConnection != 0 && VipContext::Instance() == vipContext) {
+    vipContext->VipStatusChanged.Disconnect(vipConnection);
+  }
   LeaveScope();
   ReleaseInstance(*this);
 }
@@ -135,10 +145,15 @@ EarningModifiers TowerContext::Modifiers() const {
   if (services.saveGame->IsInitialized()) {
     modifiers.globalShipSpeed = services.globalBoosts.ShipSpeedBoost.BoostFactor();
     modifiers.towerCreditsFactor = services.globalBoosts.CreditsBoost.BoostFactor();
-    // No VIP record is configured yet, so only the bonus VIP ship adds the VIP ship.
-    modifiers.vipShip = services.globalBoosts.VipShipBoost.IsBonusBoostActive(TimeManager::UtcNow());
+    modifiers.vipShip = vipActive() ||
+                        services.globalBoosts.VipShipBoost.IsBonusBoostActive(TimeManager::UtcNow());
   }
   return modifiers;
+}
+
+bool TowerContext::vipActive() const {
+  const auto* vip = VipContext::Instance();
+  return vip != nullptr && vip->GetVipMemberStatus();
 }
 
 const Towers* TowerContext::storedTowers() const {
@@ -186,18 +201,22 @@ void TowerContext::handleIdleReward() {
     return;
   }
   const auto& offline = services.balancing.global.offlineEarnings;
+  const bool vip = vipActive();
+  std::optional<VipShipPeriod> vipPeriod;
+  if (vip) {
+    const ShipBoostTable period = VipContext::Instance()->GetShipBoostTables(now);
+    vipPeriod = VipShipPeriod{period.from, period.till, period.factor};
+  }
   TowerOfflineSimulator simulator(*towerBalancing, *towers, Modifiers());
-  // Without a configured VIP record the VIP status is off: the VIP-ship boosts apply instead.
-  simulator.SetTimeSetting(SettlementTimeTable(offline.GetPhases(),
-                                               services.globalBoosts.GetCreditsBoostTables(suspendState.LeaveTime()),
-                                               std::nullopt, services.globalBoosts.GetVipBoostTables(now)));
+  simulator.SetTimeSetting(SettlementTimeTable(
+      offline.GetPhases(), services.globalBoosts.GetCreditsBoostTables(suspendState.LeaveTime()),
+      vipPeriod, services.globalBoosts.GetVipBoostTables(now)));
   simulator.Simulate(now, suspendState);
   if (towerUI) towerUI->SetProgress(simulator.State());
 
   const double credits = simulator.OfflineCredits();
   const TimeSpan offlineTime = simulator.OfflineTime();
   if (credits > 0 && offline.IsUnlocked()) {
-    const bool vip = false;
     const VideoResult how = vip ? VideoResult::Vip : VideoResult::NoAds;
     // A return while a reward is still shown replaces it: one absence is granted once.
     popIfShown(ui::IdleRewardScreen::NoAdsId);

@@ -18,6 +18,7 @@
 namespace varnok::game {
 
 struct GameServices;
+class VipContext;
 using Tamsel::SaveGame::Transactions::VideoResult;
 
 // Hand-over record of a switch to a tower.
@@ -65,10 +66,14 @@ class TowerContext final : public engine::Component,
   void onBackButton();
   ui::TowerViewServices viewServices();
   Tamsel::SaveGame::DB::Towers const* storedTowers() const;
+  // The scene's VIP status; off without a VIP context.
+  bool vipActive() const;
 
   GameServices& services;
   int premiumConnection = 0;
   int boostsConnection = 0;
+  int vipConnection = 0;
+  VipContext* vipContext = nullptr;
   // An object of the same scene, readable until the scene's objects are freed: the leave record
   // on destruction reads the ships' progress from it.
   ui::TowerUI* towerUI;

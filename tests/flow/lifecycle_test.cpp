@@ -2,6 +2,7 @@
 
 #include "core/context_config_store.h"
 #include "core/time_manager.h"
+#include "flow/frame_rate_counter.h"
 #include "flow/scene_contexts.h"
 #include "flow_fixture.h"
 #include "engine/ui/ui_system.h"
@@ -155,6 +156,25 @@ TEST(Lifecycle, SecondLifecycleRemovesItselfAndTheFirstSurvivesSceneLoads) {
   ASSERT_TRUE(f.BootToTower());
   EXPECT_EQ(f.host.GetWorld().FindComponents<Lifecycle>().size(), 1u);
   EXPECT_TRUE(Lifecycle::Instance()->Object().IsPersistent());
+}
+
+TEST(Lifecycle, TheFrameRateCounterMeasuresEverySecondAcrossSceneChanges) {
+  FlowFixture f(1.0 / 30);
+  ASSERT_TRUE(f.BootToTower());
+  FrameRateCounter* counter = Lifecycle::Instance()->FPSDebugCounter();
+  ASSERT_NE(counter, nullptr);
+  f.host.RunFor(3);
+  EXPECT_NEAR(counter->FramesPerSecond(), 30, 1);
+  Lifecycle::Instance()->SwitchToTower("Tower_01");
+  f.host.RunFor(3);
+  EXPECT_EQ(Lifecycle::Instance()->FPSDebugCounter(), counter) << "it lives with the lifecycle";
+  EXPECT_NEAR(counter->FramesPerSecond(), 30, 1);
+  // One frame that takes four seconds: the slow second shows, the rate recovers afterwards.
+  counter->ResetLowest();
+  f.host.JumpWallClock(4);
+  f.host.RunFor(3);
+  EXPECT_LT(counter->LowestFramesPerSecond(), 10);
+  EXPECT_NEAR(counter->FramesPerSecond(), 30, 1);
 }
 
 }  // namespace

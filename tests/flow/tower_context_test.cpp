@@ -8,10 +8,14 @@
 
 #include "engine/ui/ui_system.h"
 #include "flow/tower_context.h"
+#include "flow/rating_context.h"
 #include "flow_fixture.h"
+#include "game/tower/economy/tower_actions.h"
+#include "game/vip/context/vip_context.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "savegame/inventory.h"
 #include "savegame/towers.h"
+#include "ui/rating_screen.h"
 #include "ui/screen_controller.h"
 #include "ui/tower/tower_screens.h"
 #include "ui/tower/tower_ui.h"
@@ -56,11 +60,11 @@ struct TowerFixture : FlowFixture {
     return count;
   }
   // Leaves for `seconds` without frames and comes back; the reward screen shows when it opens.
-  void Away(double seconds) {
+  void Away(double seconds, const std::string& rewardScreen = ui::IdleRewardScreen::NoAdsId) {
     host.Pause();
     host.JumpWallClock(seconds);
     host.Resume();
-    host.RunUntil([this] { return TopScreen() == ui::IdleRewardScreen::NoAdsId; }, 3);
+    host.RunUntil([&] { return TopScreen() == rewardScreen; }, 3);
   }
   void Take() {
     ASSERT_TRUE(ui.QueueTap(ui::IdleRewardScreen::TakeButtonId));
@@ -166,6 +170,53 @@ TEST(TowerContext, WithoutAKnownTowerNothingIsRecorded) {
   }
 }
 
+// What one tower run earns: the roof's income per second, the global credits factor, and the
+// idle reward of 600 s away.
+struct Earned {
+  double incomePerSecond = 0;
+  float creditsFactor = 1;
+  double reward = 0;
+  VideoResult result = VideoResult::None;
+};
+
+Earned earnWith(bool vip) {
+  TowerFixture f;
+  if (vip) {
+    const DateTime now = TimeManager::UtcNow();
+    f.services.balancing.vip =
+        VipRecord{"vip_pass", 10, {{now - TimeSpan{2 * TicksPerDay}, now + TimeSpan{10 * TicksPerDay}}}};
+  }
+  Earned earned;
+  if (!f.BootToTower()) return earned;
+  f.host.RunFor(5);
+  earned.incomePerSecond = TowerContext::Instance()->GetTowerIncomePerSecond();
+  earned.creditsFactor = f.services.globalBoosts.CreditsBoost.BoostFactor();
+  f.Away(600, vip ? ui::IdleRewardScreen::VipId : ui::IdleRewardScreen::NoAdsId);
+  if (!f.ui.QueueTap(ui::IdleRewardScreen::TakeButtonId)) return earned;
+  f.host.RunFrames(1);
+  if (f.Applied<EnterTowerTransaction>().size() != 1) return earned;
+  earned.reward = f.Applied<EnterTowerTransaction>().front()->credits;
+  earned.result = f.Applied<EnterTowerTransaction>().front()->result;
+  return earned;
+}
+
+TEST(TowerContext, WhileVipTheVipShipDoublesTheIncomeAndTheTimeAway) {
+  const Earned plain = earnWith(false);
+  const Earned vip = earnWith(true);
+  EXPECT_EQ(plain.result, VideoResult::NoAds);
+  ASSERT_EQ(vip.result, VideoResult::Vip) << "the VIP variant of the reward screen";
+  ASSERT_GT(plain.incomePerSecond, 0);
+  // The VIP credits boost comes on top of the permanent ones.
+  const double boost = vip.creditsFactor / plain.creditsFactor;
+  ASSERT_EQ(boost, 2);
+  // It raises every delivery, and the VIP ship doubles the sum.
+  EXPECT_DOUBLE_EQ(vip.incomePerSecond, plain.incomePerSecond * boost * 2);
+  // Away, the VIP credits boost and the VIP period each double the time: 600 s of 4-second rounds
+  // of 5, ±1 round.
+  EXPECT_NEAR(plain.reward, 2 * 750.0, 2 * 5.0);
+  EXPECT_NEAR(vip.reward, plain.reward * boost * 2, 2 * 5.0 * boost * 2);
+}
+
 TEST(TowerContext, AFloorGetsItsNextDockAtTheShipsUnlockLevel) {
   TowerFixture f;
   for (auto& floor : f.services.balancing.floorRecords) {
@@ -183,6 +234,29 @@ TEST(TowerContext, AFloorGetsItsNextDockAtTheShipsUnlockLevel) {
   EXPECT_TRUE(floor.Docks()[1]->HoloMode()) << "a placeholder until it is bought";
   EXPECT_EQ(floor.Docks()[1]->ship->InterfaceId(), "ship_1_1");
   EXPECT_EQ(f.services.currency.Credits(), 80);
+}
+
+// The tower scene's rating prompt hears the tower's ship purchases, and only those.
+TEST(TowerContext, AShipBoughtInTheTowerQueuesTheRatingPrompt) {
+  TowerFixture f;
+  for (auto& floor : f.services.balancing.floorRecords) {
+    floor->shipUnlocks = {{1, 0}, {1, 30}};
+    for (auto& entry : floor->balancing) entry.shipCount = 2;
+  }
+  ASSERT_TRUE(f.BootToTower());
+  auto* rating = RatingContext::Instance();
+  ASSERT_NE(rating, nullptr);
+  rating->storeLink = "https://store.example/varnok-tower";
+  f.services.currency.SetCredits(100);
+  const TowerActionContext context{*f.saveGame, f.services.currency, {}, TimeManager::UtcNow()};
+  const auto& tower = *TowerContext::Instance()->CurrentTower();
+  ASSERT_TRUE(UpgradeFloor(context, tower, 1).upgraded);
+  f.host.RunFrames(5);
+  EXPECT_FALSE(rating->QueuedPopup()) << "an upgrade is no purchase";
+  EXPECT_NE(f.TopScreen(), ui::RatingScreen::Id);
+  ASSERT_TRUE(BuyShip(context, tower, 1, 1));
+  f.host.RunFrames(5);
+  EXPECT_EQ(f.TopScreen(), ui::RatingScreen::Id);
 }
 
 }  // namespace
