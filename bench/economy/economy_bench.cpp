@@ -20,6 +20,8 @@
 #include "game/tower/economy/settlement_time_table.h"
 #include "game/tower/economy/tower_actions.h"
 #include "game/tower/economy/tower_offline_simulator.h"
+#include "game/tower/stored_crew_perks.h"
+#include "game/tower/tower_scope.h"
 #include "memory_game_state.h"
 #include "savegame/save_game.h"
 #include "ship_fixture.h"
@@ -35,8 +37,10 @@ using Tamsel::SaveGame::DB::Towers;
 
 constexpr const char* TowerIds[] = {"Tower_01", "Tower_02", "Tower_03"};
 
-// `floors` claimed floors at level 30 with four bought, crewed ships each, ships mid-round.
+// `floors` claimed floors at level 30 with four bought ships each, mid-round, each piloted by a
+// crew member of its own with an income and a duration perk.
 void fill(Towers& towers, const std::string& towerId, int floors) {
+  using crewmember::CrewMemberPerkTypes;
   auto& tower = towers.GetTower(towerId);
   for (int f = 1; f <= floors; ++f) {
     auto& floor = tower.GetFloor(f);
@@ -44,11 +48,31 @@ void fill(Towers& towers, const std::string& towerId, int floors) {
     floor.SetLevel(30);
     for (int i = 0; i < 4; ++i) {
       floor.MarkShipBought(i);
-      floor.AssignCrewMember(i, 0, "pilot");
+      const std::string pilot = "pilot_" + std::to_string(f) + "_" + std::to_string(i);
+      tower.Crew().SetCrewMember(pilot, "Pilot", "pilot", 1, 100,
+                                 {{CrewMemberPerkTypes::Income, 0.1f},
+                                  {CrewMemberPerkTypes::Duration, -0.05f}});
+      floor.AssignCrewMember(i, 0, pilot);
     }
     tower.SuspendState().GetFloor(f).SetProgress({0.1f, 0.4f, 0.7f, 0.9f});
   }
 }
+
+// The running tower as the tower scene has it: its ships earn with their crew's perks.
+class RunningTower final : public game::TowerScope {
+ public:
+  explicit RunningTower(const balancing::TowerBalancing& tower) : tower(tower) { EnterScope(); }
+  ~RunningTower() override { LeaveScope(); }
+  const balancing::TowerBalancing* CurrentTower() const override { return &tower; }
+  game::EarningModifiers Modifiers() const override {
+    game::EarningModifiers modifiers;
+    modifiers.crewPerks = game::StoredCrewPerks();
+    return modifiers;
+  }
+
+ private:
+  const balancing::TowerBalancing& tower;
+};
 
 void BM_SettleAbsence(benchmark::State& state) {
   Logger::MuteLog("TowerOfflineSimulator");  // the trace is built only for debug logging
@@ -62,7 +86,9 @@ void BM_SettleAbsence(benchmark::State& state) {
   for (auto _ : state) {
     for (const char* id : TowerIds) {
       t.tower.id = id;
-      game::TowerOfflineSimulator simulator(t.tower, t.towers, {});
+      game::EarningModifiers modifiers;
+      modifiers.crewPerks = game::StoredCrewPerks();
+      game::TowerOfflineSimulator simulator(t.tower, t.towers, modifiers);
       simulator.SetTimeSetting(game::SettlementTimeTable(offline.GetPhases(), {}, std::nullopt, {}));
       auto suspend = t.towers.GetTower(id).SuspendState();
       suspend.SetLeaveTime(leftAt);
@@ -108,6 +134,7 @@ struct TowerFrame {
   ~TowerFrame() { Logger::ResetFilters(); }
 
   game::testing::ShipTower t;
+  RunningTower running{t.tower};
   game::testing::MemoryGameState state;
   game::CurrencyManager currency;
   engine::HeadlessHost host;

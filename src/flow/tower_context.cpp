@@ -13,11 +13,11 @@
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
 #include "flow/player_level_context.h"
-#include "game/crew/crew_member_boost_helper.h"
 #include "game/ships/income_util.h"
 #include "game/tower/economy/player_level.h"
 #include "game/tower/economy/settlement_time_table.h"
 #include "game/tower/economy/tower_offline_simulator.h"
+#include "game/tower/stored_crew_perks.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "game/vip/context/vip_context.h"
 #include "ui/screen_controller.h"
@@ -131,12 +131,7 @@ const balancing::TowerBalancing* TowerContext::GetTowerBalancingById(const std::
 EarningModifiers TowerContext::Modifiers() const {
   using boosts::PremiumBoostTypes;
   EarningModifiers modifiers;
-  modifiers.crewPerks = [](const Towers& towers, const std::string& tower, int32_t floorId,
-                           int32_t shipIdx) {
-    const auto sums = crewmember::CrewMemberBoostHelper::GetShipPerks(towers, tower, floorId, shipIdx);
-    return ShipPerks{sums.bonusLevel, sums.income, sums.offlineIncome, sums.duration,
-                     sums.extraLootChance};
-  };
+  modifiers.crewPerks = StoredCrewPerks();
   const auto& premium = services.premiumBoosts;
   modifiers.premiumOnlineIncome = premium.GetBoostAmount(PremiumBoostTypes::OnlineIncome);
   modifiers.premiumOfflineIncome = premium.GetBoostAmount(PremiumBoostTypes::OfflineIncome);

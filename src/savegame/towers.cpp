@@ -76,7 +76,11 @@ std::vector<std::string> TowersTowerFloor::GetAssignedCrewMembers(int32_t shipId
 }
 
 bool TowersTowerFloor::HasAssignedCrewMember(int32_t shipId) const {
-  return !GetAssignedCrewMembers(shipId).empty();
+  // Read for every ship in every frame's income: no list is built.
+  const auto ship = assignedCrewLookup.find(shipId);
+  if (ship == assignedCrewLookup.end()) return false;
+  return std::any_of(ship->second.begin(), ship->second.end(),
+                     [](const auto& slot) { return slot.second.has_value(); });
 }
 
 TowersTowerCrewMember::TowersTowerCrewMember(std::string name, std::string characterId,

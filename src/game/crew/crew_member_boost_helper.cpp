@@ -21,14 +21,30 @@ float CrewMemberBoostHelper::GetBoostPerShip(CrewMemberPerkTypes perkType,
 ShipPerkSums CrewMemberBoostHelper::GetShipPerks(const Tamsel::SaveGame::DB::Towers& towers,
                                                  const std::string& towerId, int32_t floorId,
                                                  int32_t shipId) {
-  const auto sum = [&](CrewMemberPerkTypes type) {
-    return GetBoostPerShip(type, towers, towerId, floorId, shipId);
+  // One pass over the ship's members (the incomes read this for every ship in every frame), in
+  // the order GetBoostPerShip sums them.
+  ShipPerkSums sums;
+  const auto tower = towers.TowerLookup().find(towerId);
+  if (tower == towers.TowerLookup().end()) return sums;
+  const auto floor = tower->second.FloorLookup().find(floorId);
+  if (floor == tower->second.FloorLookup().end()) return sums;
+  const auto add = [](const Tamsel::SaveGame::DB::TowersTowerCrewMember& member,
+                      CrewMemberPerkTypes type, float& sum) {
+    if (member.HasPerk(type)) sum += member.GetPerkValue(type);
   };
-  return ShipPerkSums{.bonusLevel = sum(CrewMemberPerkTypes::BonusLevel),
-                      .income = sum(CrewMemberPerkTypes::Income),
-                      .offlineIncome = sum(CrewMemberPerkTypes::OfflineIncome),
-                      .duration = sum(CrewMemberPerkTypes::Duration),
-                      .extraLootChance = sum(CrewMemberPerkTypes::ExtraLootChance)};
+  const auto& ships = floor->second.AssignedCrewLookup();
+  const auto ship = ships.find(shipId);
+  if (ship == ships.end()) return sums;
+  for (const auto& [slot, id] : ship->second) {
+    const auto* member = id ? tower->second.Crew().GetById(*id) : nullptr;
+    if (member == nullptr) continue;
+    add(*member, CrewMemberPerkTypes::BonusLevel, sums.bonusLevel);
+    add(*member, CrewMemberPerkTypes::Income, sums.income);
+    add(*member, CrewMemberPerkTypes::OfflineIncome, sums.offlineIncome);
+    add(*member, CrewMemberPerkTypes::Duration, sums.duration);
+    add(*member, CrewMemberPerkTypes::ExtraLootChance, sums.extraLootChance);
+  }
+  return sums;
 }
 
 }  // namespace varnok::crewmember
