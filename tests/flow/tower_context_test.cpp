@@ -120,6 +120,26 @@ TEST(TowerContext, ASecondReturnWhileTheRewardIsShownReplacesIt) {
   EXPECT_EQ(f.ScreensNamed(ui::IdleRewardScreen::NoAdsId), 0);
 }
 
+TEST(TowerContext, AReturnAfterTheVipStatusChangedReplacesTheOtherVariant) {
+  TowerFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFor(5);
+  f.Away(600);
+  ASSERT_EQ(f.TopScreen(), ui::IdleRewardScreen::NoAdsId);
+  // VIP begins while the plain reward is still shown.
+  const DateTime now = TimeManager::UtcNow();
+  f.services.balancing.vip = VipRecord{"vip_pass", 10, {{now, now + TimeSpan{10 * TicksPerDay}}}};
+  f.host.RunFrames(2);
+  f.Away(600, ui::IdleRewardScreen::VipId);
+  EXPECT_EQ(f.ScreensNamed(ui::IdleRewardScreen::NoAdsId), 0);
+  EXPECT_EQ(f.ScreensNamed(ui::IdleRewardScreen::VipId), 1);
+  f.Take();
+  f.host.RunFrames(30);
+  ASSERT_EQ(f.Applied<EnterTowerTransaction>().size(), 1u) << "one absence, granted once";
+  EXPECT_EQ(f.Applied<EnterTowerTransaction>().front()->result, VideoResult::Vip);
+  EXPECT_EQ(f.ScreensNamed(ui::IdleRewardScreen::NoAdsId) + f.ScreensNamed(ui::IdleRewardScreen::VipId), 0);
+}
+
 TEST(TowerContext, ABlockedReturnKeepsTheTowerLeftUntilTheNextOne) {
   TowerFixture f;
   ASSERT_TRUE(f.BootToTower());
