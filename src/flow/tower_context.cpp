@@ -197,15 +197,8 @@ void TowerContext::handleIdleReward() {
   }
   const auto& offline = services.balancing.global.offlineEarnings;
   const bool vip = vipActive();
-  std::optional<VipShipPeriod> vipPeriod;
-  if (vip) {
-    const ShipBoostTable period = VipContext::Instance()->GetShipBoostTables(now);
-    vipPeriod = VipShipPeriod{period.from, period.till, period.factor};
-  }
   TowerOfflineSimulator simulator(*towerBalancing, *towers, Modifiers());
-  simulator.SetTimeSetting(SettlementTimeTable(
-      offline.GetPhases(), services.globalBoosts.GetCreditsBoostTables(suspendState.LeaveTime()),
-      vipPeriod, services.globalBoosts.GetVipBoostTables(now)));
+  simulator.SetTimeSetting(settlementTable(suspendState, now));
   simulator.Simulate(now, suspendState);
   if (towerUI) towerUI->SetProgress(simulator.State());
 
@@ -233,6 +226,30 @@ void TowerContext::handleIdleReward() {
   entered->SetOfflineData(0, offlineTime);
   services.saveGame->ApplyTransaction(std::move(entered));
   services.globalBoosts.CleanupBoosts(now);
+}
+
+TimeList TowerContext::settlementTable(const Tamsel::SaveGame::DB::TowersTowerSuspendState& left,
+                                       DateTime now) const {
+  std::optional<VipShipPeriod> vipPeriod;
+  if (vipActive()) {
+    const ShipBoostTable period = VipContext::Instance()->GetShipBoostTables(now);
+    vipPeriod = VipShipPeriod{period.from, period.till, period.factor};
+  }
+  return SettlementTimeTable(services.balancing.global.offlineEarnings.GetPhases(),
+                             services.globalBoosts.GetCreditsBoostTables(left.LeaveTime()),
+                             vipPeriod, services.globalBoosts.GetVipBoostTables(now));
+}
+
+double TowerContext::PreviewIdleReward(const std::string& id) const {
+  const auto* towers = storedTowers();
+  const auto* tower = services.balancing.towers.GetById(id);
+  const auto* stored = towers != nullptr ? towers->FindTower(id) : nullptr;
+  if (tower == nullptr || stored == nullptr || !stored->SuspendState().PendingIdleReward()) return 0;
+  const DateTime now = TimeManager::UtcNow();
+  TowerOfflineSimulator simulator(*tower, *towers, Modifiers());
+  simulator.SetTimeSetting(settlementTable(stored->SuspendState(), now));
+  simulator.Simulate(now, stored->SuspendState());
+  return simulator.OfflineCredits();
 }
 
 void TowerContext::grantIdleReward(double credits, TimeSpan offlineTime, VideoResult how) {

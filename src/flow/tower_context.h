@@ -14,6 +14,7 @@
 #include "game/tower/transactions/video_result.h"
 #include "ui/back_button.h"
 #include "ui/tower/tower_ui.h"
+#include "util/time_list.h"
 
 namespace varnok::game {
 
@@ -50,6 +51,10 @@ class TowerContext final : public engine::Component,
   // The running tower as its roof shows it.
   double GetTowerIncomePerSecond() const;
 
+  // What tower `id` has earned since it was left, before doubling, as the map shows it; 0 while no
+  // idle reward waits there. Nothing is applied and no ship moves.
+  double PreviewIdleReward(const std::string& id) const;
+
   // Records leaving the tower, unless an earlier leave still waits for its idle reward.
   void HandleSuspend();
 
@@ -62,6 +67,9 @@ class TowerContext final : public engine::Component,
  private:
   // Restores the ships and settles the time since the tower was left.
   void handleIdleReward();
+  // The factor over the time away since `left`, as a settlement at `now` earns with it.
+  TimeList settlementTable(const Tamsel::SaveGame::DB::TowersTowerSuspendState& left,
+                           DateTime now) const;
   void grantIdleReward(double offlineCredits, TimeSpan offlineTime, VideoResult how);
   void onBackButton();
   ui::TowerViewServices viewServices();

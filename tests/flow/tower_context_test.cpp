@@ -190,6 +190,38 @@ TEST(TowerContext, WithoutAKnownTowerNothingIsRecorded) {
   }
 }
 
+TEST(TowerContext, TheMapPreviewsWhatAnotherTowerEarnedWithoutSettlingIt) {
+  TowerFixture f;
+  const auto other = [&f]() -> Tamsel::SaveGame::DB::TowersTower& {
+    return f.saveGame->state.Edit<Towers>().GetTower("Tower_02");
+  };
+  auto& floor = other().GetFloor(1);
+  floor.SetClaimed();
+  floor.SetLevel(1);
+  floor.AssignCrewMember(0, 0, "pilot");
+  ASSERT_TRUE(f.BootToTower());
+  const auto* context = TowerContext::Instance();
+  EXPECT_EQ(context->PreviewIdleReward("Tower_02"), 0) << "no reward waits there";
+  EXPECT_EQ(context->PreviewIdleReward("Nowhere"), 0);
+
+  other().SuspendState().SetLeaveTime(TimeManager::UtcNow() - TimeSpan::FromSeconds(600));
+  other().SuspendState().SetPendingIdleReward();
+  const size_t applied = f.saveGame->state.applied.size();
+  // 600 s at full rate of 4-second rounds of 5 from the dock, before doubling.
+  EXPECT_DOUBLE_EQ(context->PreviewIdleReward("Tower_02"), 750);
+  EXPECT_EQ(f.saveGame->state.applied.size(), applied) << "a preview applies nothing";
+  EXPECT_TRUE(f.saveGame->Get<Towers>().FindTower("Tower_02")->SuspendState().PendingIdleReward());
+
+  // The visit grants what the map showed, doubled (and the seconds of the switch).
+  Lifecycle::Instance()->SwitchToTower("Tower_02");
+  ASSERT_TRUE(f.host.RunUntil([&] { return f.TopScreen() == ui::IdleRewardScreen::NoAdsId; }, 5));
+  f.Take();
+  const auto entered = f.Applied<EnterTowerTransaction>();
+  ASSERT_FALSE(entered.empty());
+  EXPECT_EQ(entered.back()->towerId, "Tower_02");
+  EXPECT_NEAR(entered.back()->credits, 2 * 750.0, 2 * 5.0);
+}
+
 // What one tower run earns: the roof's income per second, the global credits factor, and the
 // idle reward of 600 s away.
 struct Earned {
