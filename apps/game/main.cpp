@@ -162,6 +162,9 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
     towerFigures.incomePerSecond = tower != nullptr ? tower->GetTowerIncomePerSecond() : 0;
     towerFigures.playerLevel = level != nullptr ? level->Level() : 0;
   });
+  // Quitting goes to the background first, which sends telemetry's last batch: the process waits
+  // for that request, within the engine's quit deadline.
+  engine.AddQuitWork([&services] { return services.telemetry->IsSending(); });
   std::optional<app::RunReport> report;
   engine.quitting.Connect([&] { report = reportNow(host, services, platform, towerFigures); });
   scenes.Load(game::FirstScene);

@@ -1,5 +1,5 @@
-// The server-facing services the boot sequence starts: environments, A/B group, the device user,
-// telemetry and the database sync. The stand-ins answer as a reachable server does for a fresh
+// The server-facing services the boot sequence starts: environments, A/B group, the device user
+// and the database sync. The stand-ins answer as a reachable server does for a fresh
 // install; the client services replace them.
 #pragma once
 
@@ -40,14 +40,6 @@ class IUserService {
                                const std::string& environment) = 0;
 };
 
-class ITelemetryService {
- public:
-  virtual ~ITelemetryService() = default;
-  virtual void Initialize() = 0;
-  // Events may be recorded at any time, also before Initialize.
-  virtual void TrackEvent(const std::string& name, float value) = 0;
-};
-
 class IGameDBSyncService {
  public:
   virtual ~IGameDBSyncService() = default;
@@ -76,15 +68,6 @@ class StandInUserService final : public IUserService {
 
  private:
   bool registered = false;
-};
-
-// Keeps the events it is given, in order.
-class StandInTelemetryService final : public ITelemetryService {
- public:
-  void Initialize() override {}
-  void TrackEvent(const std::string& name, float value) override { events.emplace_back(name, value); }
-
-  std::vector<std::pair<std::string, float>> events;
 };
 
 class StandInGameDBSyncService final : public IGameDBSyncService {

@@ -6,6 +6,7 @@
 #include "backend/orbisk_api_exception.h"
 #include "engine/core/exception_text.h"
 #include "serialization/serializer.h"
+#include "telemetry/tracker/tracker_helper.h"
 
 namespace VarnokGames::Orbisk {
 
@@ -105,13 +106,15 @@ engine::Task<M::ConfigGetABGroupResponse> ConfigAPI::GetABGroup() {
 
 engine::Task<M::TelemetryTrackEventsResponse> TelemetryAPI::TrackEvents(
     std::optional<std::string> vkid, varnok::DateTime time,
-    std::vector<std::shared_ptr<const varnok::serialization::Record>> events) {
+    std::vector<std::shared_ptr<Tracker::TrackerEvent>> events) {
   static const std::string label = "(Telemetry:TrackEvents) ";
   M::TelemetryTrackEventsMessage request;
   request.vkid = std::move(vkid);
   request.time = time;
   try {
-    for (const auto& event : events) request.events.push_back(Encode(*event));
+    for (const auto& event : events) {
+      request.events.emplace_back(Tracker::TrackerHelper::Instance().Serialize(*event));
+    }
   } catch (...) {
     throw OrbiskAPIException(0, label + "Exception while serializing event data: " +
                                     engine::ExceptionText(std::current_exception()));

@@ -19,6 +19,7 @@
 #include "gamedb/game_db_transaction.h"
 #include "messaging/server_connection.h"
 #include "serialization/record_type.h"
+#include "telemetry/tracker/tracker_events.h"
 #include "util/date_time.h"
 
 namespace VarnokGames::Orbisk {
@@ -75,11 +76,11 @@ class TelemetryAPI {
  public:
   explicit TelemetryAPI(ServerConnection& connection) : connection(connection) {}
 
-  // Each event encoded as a root record; an event that cannot be encoded fails the batch with
-  // code 0 before anything is sent.
+  // Each event encoded through the event registry; an event that cannot be encoded fails the
+  // batch with code 0 before anything is sent.
   varnok::engine::Task<Messages::TelemetryTrackEventsResponse> TrackEvents(
       std::optional<std::string> vkid, varnok::DateTime time,
-      std::vector<std::shared_ptr<const varnok::serialization::Record>> events);
+      std::vector<std::shared_ptr<Tracker::TrackerEvent>> events);
 
  private:
   ServerConnection& connection;

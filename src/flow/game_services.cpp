@@ -1,5 +1,7 @@
 #include "flow/game_services.h"
 
+#include "engine/host/engine.h"
+#include "game/balancing/balancing_loader.h"
 #include "game/save_schema/game_save_schema.h"
 #include "ui/consent_screens.h"
 #include "ui/game_menu_layer.h"
@@ -20,6 +22,25 @@ std::unique_ptr<ui::IMenuLayer> makeMenuLayer(GameServices& services) {
   return layer;
 }
 
+VarnokGames::Orbisk::ConnectionTelemetryClient::Sources telemetrySources(GameServices& services) {
+  return {
+      .connection = [&services] { return services.serverConnection; },
+      // The stored account carries the save game's device identifier.
+      .storedVkid = [&services]() -> std::optional<std::string> {
+        if (!services.users->HasStoredUser() || !services.saveGame->IsInitialized()) return std::nullopt;
+        const std::string vkid = services.saveGame->Statistics().vkid;
+        if (vkid.empty()) return std::nullopt;
+        return vkid;
+      },
+      .loadedScenes = []() -> std::vector<std::string> {
+        if (!engine::Engine::HasCurrent()) return {};
+        const std::string& active = engine::Engine::Current().GetWorld().Scenes().Active().name;
+        if (active.empty()) return {};
+        return {active};
+      },
+  };
+}
+
 }  // namespace
 
 GameServices::GameServices(engine::Platform platform, bool interactive)
@@ -37,10 +58,14 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       environments(std::make_unique<VarnokGames::Orbisk::StandInDevEnvironmentService>()),
       config(std::make_unique<VarnokGames::Orbisk::StandInConfigService>()),
       users(std::make_unique<VarnokGames::Orbisk::StandInUserService>()),
-      telemetry(std::make_unique<VarnokGames::Orbisk::StandInTelemetryService>()),
+      telemetryClient(telemetrySources(*this)),
+      telemetry(std::make_unique<VarnokGames::Orbisk::TelemetryService>(telemetryClient)),
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
       menu(makeMenuLayer(*this)),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()) {
+  globalBoosts.BoostItemUsed.Connect([this](balancing::ItemTypes item) {
+    telemetry->TrackCurrencySpend(balancing::ItemTypeName(item), 1, "Inventory");
+  });
   mixer.AddGroup("Music", settings::AudioManager::MusicParameter);
   mixer.AddGroup("SFX", settings::AudioManager::SfxParameter);
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "backend/client_services.h"
+#include "messaging/server_connection.h"
+#include "telemetry/connection_telemetry_client.h"
+#include "telemetry/telemetry_service.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/null_audio.h"
 #include "engine/platform/platform.h"
@@ -72,6 +75,10 @@ struct GameServices {
   std::unique_ptr<VarnokGames::Orbisk::IDevEnvironmentService> environments;
   std::unique_ptr<VarnokGames::Orbisk::IConfigService> config;
   std::unique_ptr<VarnokGames::Orbisk::IUserService> users;
+  // The client's one connection to the server; none while the game runs without a server.
+  VarnokGames::BinaryMessaging::ServerConnection* serverConnection = nullptr;
+  // Telemetry's view of the connection and the account; the lifecycle raises its notifications.
+  VarnokGames::Orbisk::ConnectionTelemetryClient telemetryClient;
   std::unique_ptr<VarnokGames::Orbisk::ITelemetryService> telemetry;
   std::unique_ptr<VarnokGames::Orbisk::IGameDBSyncService> sync;
   std::unique_ptr<ui::IMenuLayer> menu;

@@ -36,11 +36,15 @@ void Lifecycle::OnCreate() {
   services.audio.SetMixer(&services.mixer);
   sceneLoadedConnection = GetWorld().Scenes().loaded.Connect(
       [this](const engine::SceneInfo& scene) { onSceneLoaded(scene); });
+  sceneUnloadedConnection = GetWorld().Scenes().unloaded.Connect([this](const engine::SceneInfo& scene) {
+    services.telemetryClient.OnSceneUnloaded.Emit(scene.name);
+  });
 }
 
 void Lifecycle::OnDestroy() {
   if (Instance() != this) return;
   GetWorld().Scenes().loaded.Disconnect(sceneLoadedConnection);
+  GetWorld().Scenes().unloaded.Disconnect(sceneUnloadedConnection);
   unsubscribeServerSync();
   services.audio.SetMixer(nullptr);
   ReleaseInstance(*this);
@@ -95,7 +99,11 @@ void Lifecycle::SwitchToSyncDown() {
   state = LifecycleState::SyncDown;
 }
 
+void Lifecycle::OnUpdate() { services.telemetryClient.OnUpdate.Emit(GetWorld().Time().deltaTime); }
+
 void Lifecycle::OnAppPause(bool paused) {
+  // Quitting goes to the background first, so telemetry hears the quit as this pause.
+  services.telemetryClient.OnPauseStateChanged.Emit(paused);
   if (paused) {
     HandleSuspend();
   } else {
@@ -124,6 +132,7 @@ bool Lifecycle::IsIdleRewardBlocked() {
 }
 
 void Lifecycle::onSceneLoaded(const engine::SceneInfo& scene) {
+  services.telemetryClient.OnSceneLoaded.Emit(scene.name);
   // Exactly one subscription while a game scene is shown; none in boot and sync-down.
   unsubscribeServerSync();
   const bool bootOrSyncDown = scene.path.find("syncDown") != std::string::npos ||

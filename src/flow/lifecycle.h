@@ -63,6 +63,8 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
 
   void OnCreate() override;
   void OnDestroy() override;
+  // Raises the telemetry client's frame, pause and scene notifications.
+  void OnUpdate() override;
   void OnAppPause(bool paused) override;
 
  private:
@@ -83,6 +85,7 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
   DateTime blockedIdleRewardTime;
   ui::ScreenTemplate syncDownScreen;
   int sceneLoadedConnection = 0;
+  int sceneUnloadedConnection = 0;
   int serverSyncConnection = 0;
 };
 

@@ -337,6 +337,7 @@ ui::TowerViewServices TowerContext::viewServices() {
   ui::TowerViewServices view;
   view.saveGame = services.saveGame.get();
   view.currency = &services.currency;
+  view.trackEvent = [&game = services](const std::string& name) { game.telemetry->TrackEvent(name, 1); };
   view.showFloorUpgradeMenu = [this](int32_t floorId) { ShowFloorUpgradeMenu(floorId); };
   view.utcNow = [] { return TimeManager::UtcNow(); };
   auto random = std::make_shared<std::mt19937>(std::random_device{}());

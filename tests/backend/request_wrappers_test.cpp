@@ -14,6 +14,7 @@
 #include "messaging/binary_message_serializer.h"
 #include "messaging/message_task.h"
 #include "serialization/serializer.h"
+#include "telemetry/tracker/tracker_helper.h"
 #include "support/virtual_loop.h"
 #include "support/ws_peer.h"
 #include "util/base64.h"
@@ -202,17 +203,45 @@ TEST_F(RequestWrappers, UploadsDownloadsAndGroupsCarryTheirFieldsInOrder) {
   EXPECT_EQ(Finish(group).Get().abGroup, "B");
 
   TelemetryAPI telemetry(*connection);
-  const auto event = std::make_shared<varnok::gamedb::EmptyTransaction>();
+  const auto event = std::make_shared<Tracker::EventV2>("Tutorial/Done", 1);
   const auto tracked = engine::Start(
       telemetry.TrackEvents("VK_1", varnok::DateTime::FromUnixSeconds(1'800'000'000), {event}));
   const auto trackRequest = Request();
   const auto& track = dynamic_cast<const M::TelemetryTrackEventsMessage&>(*trackRequest);
   EXPECT_EQ(track.vkid, "VK_1");
   EXPECT_EQ(track.time, varnok::DateTime::FromUnixSeconds(1'800'000'000));
-  EXPECT_EQ(track.events.size(), 1u);
+  ASSERT_EQ(track.events.size(), 1u);
+  // Encoded through the registry: the name travels with the event.
+  const auto decoded = Tracker::TrackerHelper::Instance().Deserialize(track.events[0]);
+  const auto& received = dynamic_cast<const Tracker::EventV2&>(*decoded);
+  EXPECT_EQ(received.eventName, "event_v2");
+  EXPECT_EQ(received.name, "Tutorial/Done");
   M::TelemetryTrackEventsResponse ok;
   Answer(ok, track.MessageId());
   EXPECT_FALSE(Finish(tracked).IsFaulted());
+}
+
+// A record type the registry does not know, as a newer build might add one.
+class UnregisteredEvent : public Tracker::TrackerEvent {
+ public:
+  int32_t level = 0;
+  VK_RECORD_DERIVED(UnregisteredEvent, Tracker::TrackerEvent, level)
+};
+
+TEST_F(RequestWrappers, AnEventThatCannotBeEncodedFailsTheBatchBeforeAnythingIsSent) {
+  TelemetryAPI telemetry(*connection);
+  const auto tracked = engine::Start(telemetry.TrackEvents(
+      "VK_1", varnok::DateTime{},
+      {std::make_shared<Tracker::EventV2>("fine", 1), std::make_shared<UnregisteredEvent>()}));
+  ASSERT_TRUE(tracked.IsDone());
+  int32_t code = -1;
+  const std::string text = Failure(tracked, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(text.rfind("(0) (Telemetry:TrackEvents) Exception while serializing event data: ", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("Unknown EventType: "), std::string::npos) << text;
+  loop.Settle();
+  EXPECT_FALSE(peer->Take("RECV 1 ").has_value());
 }
 
 TEST_F(RequestWrappers, ATimeOutPassesThroughUnchanged) {

@@ -6,6 +6,7 @@
 #include "flow/game_services.h"
 #include "flow/rating_context.h"
 #include "statemachine/script_text.h"
+#include "recording_telemetry.h"
 #include "support/log_capture.h"
 #include "ui/back_button.h"
 #include "ui/rating_screen.h"
@@ -29,6 +30,7 @@ struct RatingFixture {
       : services(fakes.Services()),
         host(engine::HeadlessOptions{.frameStep = 0.1, .startUtcTicks = Start}),
         ui(host.GetEngine()) {
+    services.telemetry = std::make_unique<RecordingTelemetry>();
     ui::BackButtonStack::Instance().Reset();
     host.GetEngine().SetSurfaceSize(540, 960);
     ui::CreateScreenLayers(host.GetWorld());
@@ -55,7 +57,7 @@ struct RatingFixture {
     host.RunFor(1);
   }
   const Events& Telemetry() {
-    return dynamic_cast<VarnokGames::Orbisk::StandInTelemetryService&>(*services.telemetry).events;
+    return dynamic_cast<RecordingTelemetry&>(*services.telemetry).events;
   }
   std::string NextPop() { return fakes.preferences.GetString("NextRatingPop", "absent"); }
 

@@ -153,7 +153,9 @@ void Engine::Shutdown() {
                         std::chrono::duration<double>(options.shutdownDeadlineSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
     drainTasks();
-    if (workers.IsIdle() && executor.IsIdle()) break;
+    const bool workPending =
+        std::any_of(quitWork.begin(), quitWork.end(), [](const auto& pending) { return pending(); });
+    if (workers.IsIdle() && executor.IsIdle() && !workPending) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   executor.Shutdown();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/async/main_executor.h"
@@ -78,6 +79,9 @@ class Engine {
   bool HasQuit() const { return quit; }
   // The shutdown sequence itself; idempotent.
   void Shutdown();
+  // Work that quitting waits for, within the deadline, besides the workers and the executor's
+  // due calls: a request under way whose answer arrives later, say.
+  void AddQuitWork(std::function<bool()> pending) { quitWork.push_back(std::move(pending)); }
 
   Signal<bool> pauseChanged;  // after components heard it
   Signal<> frameTick;          // after the update phase
@@ -97,6 +101,7 @@ class Engine {
   double lastMonotonic;
   int dragThreshold = 10;
   std::vector<IFrameSystem*> systems;
+  std::vector<std::function<bool()>> quitWork;
   IRenderer* renderer = nullptr;
   DrawList drawList;
   std::vector<InputEvent> pendingInput;

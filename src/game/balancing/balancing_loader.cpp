@@ -94,6 +94,11 @@ bool parseUtc(const std::string& text, DateTime& out) {
 
 }  // namespace
 
+std::string ItemTypeName(ItemTypes item) {
+  const auto name = statemachine::EnumNameOf(itemTypeNames, static_cast<int32_t>(item));
+  return std::string(name.value_or("Unknown"));
+}
+
 // Enumerations, references and condition lists. They live in this namespace so that the
 // generic readers of content_reader.h find them.
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "game/balancing/balancing_content.h"
 #include "game/balancing/content_reader.h"
@@ -30,5 +31,8 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir);
 // The "content" folder beside the running program, where the build and the installation put it;
 // "content" in the working directory when the program's own path cannot be read.
 std::filesystem::path DefaultContentDirectory();
+
+// The item type's name as the content spells it ("Boost_x2_1h"); "Unknown" for a number without one.
+std::string ItemTypeName(ItemTypes item);
 
 }  // namespace varnok::balancing

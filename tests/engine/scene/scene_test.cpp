@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,37 @@ TEST(Engine, QuitGoesToTheBackgroundFirstThenRunsTheNormalPath) {
   EXPECT_TRUE(paused.GetEngine().HasQuit());
   EXPECT_EQ(std::count(pausedEvents.begin(), pausedEvents.end(), "b.Pause"), 1);
   EXPECT_EQ(quitting, 1);
+}
+
+// An answer that arrives from another thread after the quit began, as a server's reply does, is
+// still handled before the process goes; work that never ends is given up at the deadline.
+TEST(Engine, QuittingWaitsForRegisteredWorkWithinTheDeadline) {
+  HeadlessHost host;
+  bool answered = false;
+  bool waiting = false;
+  host.GetEngine().AddQuitWork([&] { return waiting; });
+  std::thread answer;
+  host.GetEngine().quitting.Connect([&] {
+    waiting = true;
+    answer = std::thread([&executor = host.GetEngine().Executor(), &answered, &waiting] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      executor.Post([&] {
+        answered = true;
+        waiting = false;
+      });
+    });
+  });
+  host.RunFrames(1);
+  host.Quit();
+  answer.join();
+  EXPECT_TRUE(answered);
+
+  HeadlessHost stuck(HeadlessOptions{.engine = EngineOptions{.shutdownDeadlineSeconds = 0.2}});
+  stuck.GetEngine().AddQuitWork([] { return true; });
+  const auto start = std::chrono::steady_clock::now();
+  stuck.Quit();
+  EXPECT_TRUE(stuck.GetEngine().HasQuit());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 }  // namespace
