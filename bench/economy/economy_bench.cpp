@@ -156,8 +156,9 @@ void BM_TowerSimulatedHour(benchmark::State& state) {
 }
 BENCHMARK(BM_TowerSimulatedHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The level table must outlast the iterations.
-constexpr int UpgradeIterations = 20000;
+// The level table must outlast the iterations. Every upgrade that closes the window is a durable
+// log append on the worker, which the run waits out at its end.
+constexpr int UpgradeIterations = 2000;
 
 // Upgrades on the real database; `merging` upgrades one floor again and again (each merges into
 // the held one: revert to its snapshot, apply the newer), otherwise two floors take turns, so each
