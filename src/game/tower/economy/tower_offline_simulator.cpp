@@ -65,6 +65,7 @@ void TowerOfflineSimulator::Simulate(
     state[f] = found != suspendState.FloorLookup().end() ? found->second.GetProgress()
                                                          : std::vector<float>{};
   }
+  rounds.assign(static_cast<size_t>(std::max(tower.FloorCount(), 0)), {});
   double remaining = offlineTime.TotalSeconds();
   for (const SettingEntry& entry : settings) {
     remaining = processWithSettings(state, remaining, entry.timespan, entry.factor);
@@ -72,6 +73,24 @@ void TowerOfflineSimulator::Simulate(
   progress = std::move(state);
   trace("Final crdits: " + amount(offlineCredits));
   if (tracing) log.Debug(logText);
+}
+
+// A ship's round is the same in every segment: its figures are read once per settlement.
+ShipProductionData TowerOfflineSimulator::roundOf(int32_t floorId, int32_t shipIdx,
+                                                  const Tamsel::SaveGame::DB::TowersTowerFloor& stored) {
+  auto& floorRounds = rounds[static_cast<size_t>(floorId - 1)];
+  if (floorRounds.empty()) {
+    const int32_t ships = std::max(tower.GetFloor(floorId)->MaxShipCount(), 0);
+    floorRounds.reserve(static_cast<size_t>(ships));
+    for (int32_t i = 0; i < ships; ++i) {
+      ShipProductionData round;
+      round.duration = ShipHelper::GetShipDuration(tower, towers, floorId, i, modifiers);
+      round.autoUnload = stored.HasAssignedCrewMember(i);
+      round.creditsPerRound = ShipHelper::GetOfflineShipIncome(tower, towers, floorId, i, modifiers);
+      floorRounds.push_back(round);
+    }
+  }
+  return floorRounds[static_cast<size_t>(shipIdx)];
 }
 
 double TowerOfflineSimulator::processWithSettings(Progress& state, double seconds, TimeSpan cap,
@@ -91,10 +110,7 @@ double TowerOfflineSimulator::processWithSettings(Progress& state, double second
     std::vector<float> after(static_cast<size_t>(std::max(floor->MaxShipCount(), 0)), 0.0f);
     for (int32_t i = 0; i < floor->MaxShipCount(); ++i) {
       if (!stored.HasBoughtShip(i)) continue;
-      ShipProductionData ship;
-      ship.duration = ShipHelper::GetShipDuration(tower, towers, f, i, modifiers);
-      ship.autoUnload = stored.HasAssignedCrewMember(i);
-      ship.creditsPerRound = ShipHelper::GetOfflineShipIncome(tower, towers, f, i, modifiers);
+      ShipProductionData ship = roundOf(f, i, stored);
       ship.progress = static_cast<size_t>(i) < before.size() ? before[i] : 0.0f;
       const ShipProductionResult result = calcShipProgress(ship, used);
       after[i] = result.progress;

@@ -62,6 +62,8 @@ class TowerOfflineSimulator {
  private:
   // Takes up to `cap` (the segment's end offset, not its length) of what is left.
   double processWithSettings(Progress& state, double seconds, TimeSpan cap, float factor);
+  ShipProductionData roundOf(int32_t floorId, int32_t shipIdx,
+                             const Tamsel::SaveGame::DB::TowersTowerFloor& stored);
   void trace(const std::string& line);
 
   const balancing::TowerBalancing& tower;
@@ -69,6 +71,8 @@ class TowerOfflineSimulator {
   EarningModifiers modifiers;
   std::vector<SettingEntry> settings;
   Progress progress;
+  // Per floor (index floor - 1), the round of every ship index, filled when first needed.
+  std::vector<std::vector<ShipProductionData>> rounds;
   TimeSpan offlineTime;
   double offlineCredits = 0;
   // Built only while debug lines of the simulator's tag are written.
