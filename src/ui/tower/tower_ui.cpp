@@ -4,7 +4,6 @@
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
-#include "game/ships/income_util.h"
 #include "game/ships/ship_helper.h"
 #include "game/tower/economy/tower_actions.h"
 #include "ui/screen_kit.h"
@@ -142,8 +141,7 @@ void TowerUI::OnUpdate() {
       const auto& stored = game::ShipHelper::StoredFloor(towers, tower->id, f);
       for (int32_t i = 0; i < tower->GetFloor(f)->MaxShipCount(); ++i) fleet += stored.HasBoughtShip(i);
     }
-    const double income = game::IncomeUtil::getTowerIncomePerSecond(
-        tower, towers, false, false, TowerViewServices::Modifiers());
+    const double income = incomeWatch.IncomePerSecond(tower, towers, TowerViewServices::Modifiers());
     roofText->text = "Fleet " + std::to_string(fleet) + "   " +
                      NumberFormatUtil::DoubleToFormatedString(income) + " /s";
   }

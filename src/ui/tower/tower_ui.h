@@ -12,6 +12,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "game/balancing/tower_balancing.h"
+#include "game/tower/tower_income_watch.h"
 #include "game/tower/tower_messages.h"
 #include "savegame/towers.h"
 #include "ui/live_ref.h"
@@ -69,6 +70,8 @@ class TowerUI final : public engine::Component {
   TowerViewServices services;
   std::map<int32_t, FloorUI*> floors;
   int32_t constructionFloorId = 0;
+  // The roof's income, shown every frame.
+  game::TowerIncomeWatch incomeWatch;
   game::EventListener<game::FloorClaimMessage> claimListener{this, &TowerUI::onFloorChanged};
   game::EventListener<game::FloorResearchMessage> researchListener{this, &TowerUI::onFloorResearched};
   game::EventBus* bus = nullptr;
