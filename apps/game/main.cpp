@@ -29,6 +29,7 @@
 #include "game/balancing/content_reader.h"
 #include "game/balancing/validation.h"
 #include "game_host.h"
+#include "localization/language_content.h"
 #include "game_options.h"
 #include "game_run.h"
 #include "game_script.h"
@@ -63,6 +64,7 @@ struct Plan {
   const app::GameScript& script;
   std::vector<app::ScriptLine> lines;
   balancing::BalancingContent content;
+  com::varnokgames::loca::LanguageContent languages;
 };
 
 std::filesystem::path contentDirectory(const app::GameOptions& options) {
@@ -70,8 +72,8 @@ std::filesystem::path contentDirectory(const app::GameOptions& options) {
   return balancing::DefaultContentDirectory();
 }
 
-// The game cannot run without its balancing, so content that does not load ends the start with
-// the loader's error. Violated rules are logged one by one, and the game runs on: each rule names
+// The game cannot run without its balancing or its texts, so content that does not load ends the
+// start with the loader's error. Violated rules are logged one by one, and the game runs on: each rule names
 // content that plays oddly, not content that cannot be read.
 balancing::BalancingContent loadContent(const app::GameOptions& options) {
   const Logger log("Content");
@@ -91,6 +93,16 @@ balancing::BalancingContent loadContent(const app::GameOptions& options) {
            std::to_string(violations.size()) +
            (violations.size() == 1 ? " rule violation" : " rule violations"));
   return content;
+}
+
+com::varnokgames::loca::LanguageContent loadLanguages(const app::GameOptions& options) {
+  const auto directory = contentDirectory(options);
+  try {
+    return com::varnokgames::loca::LoadLanguages(directory);
+  } catch (const balancing::ContentError& e) {
+    Logger("Content").Error("Cannot load the texts from " + directory.string() + ": " + e.what());
+    throw;
+  }
 }
 
 bool drawsScreenshots(const Plan& plan) {
@@ -213,6 +225,7 @@ int runHeadless(Plan& plan) {
   engine::LinuxPlatform platform(platformOptions(plan.options, true, display));
   game::GameServices services(platform.Services());
   services.balancing = std::move(plan.content);
+  services.languages.SetContent(std::move(plan.languages));
 
   // Frames are recorded and painted offscreen only when a screenshot is taken: the picture is
   // the same, and runs without screenshots need neither fonts nor SDL. The offscreen renderer is
@@ -255,6 +268,7 @@ int runWindow(Plan& plan, const engine::DisplayValues& display) {
   engine::LinuxPlatform platform(platformOptions(plan.options, false, display));
   game::GameServices services(platform.Services(), /*interactive=*/true);
   services.balancing = std::move(plan.content);
+  services.languages.SetContent(std::move(plan.languages));
   engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);
   engine::UiSystem ui(host.GetEngine());
   app::WindowGameHost gameHost(host);
@@ -267,7 +281,7 @@ int run(const app::GameOptions& options, int64_t startUtcTicks) {
   Plan plan{startUtcTicks, options, script,
             options.scriptFile.empty() ? std::vector<app::ScriptLine>{}
                                        : script.Parse(readFile(options.scriptFile)),
-            loadContent(options)};
+            loadContent(options), loadLanguages(options)};
   if (options.headless) return runHeadless(plan);
   if (!engine::DisplayAvailable()) {
     log.Info("No display available; running headless.");

@@ -110,7 +110,7 @@ engine::Routine BootContext::startUpSteps() {
   ui::Haptics::Configure(&platform.vibration, settings.Vibration());
   // The stored level applies at every start, not only the first.
   platform.appInfo.SetTargetFrameRate(settings.TargetFPS());
-  services.language->SetLanguage(settings::SupportedLanguages::EN);
+  services.languages.SetLanguage(com::varnokgames::loca::SupportedLanguages::EN);
   engine.SetDragThreshold(engine::DragThresholdPixels(platform.display.Dpi()));
   startServerRequests();
   if (!services.consent->Accepted()) showDSGVO();

@@ -50,7 +50,6 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
           platform.fileSystem, platform.dataDirectory.Path(), GameSaveGameSchema())),
       localSettings(std::make_unique<settings::LocalSettingsManager>(
           platform.fileSystem, platform.dataDirectory.Path(), platform.display)),
-      language(std::make_unique<settings::StandInLanguage>()),
       consent(std::make_unique<settings::DSGVOManager_v2>(platform.fileSystem,
                                                            platform.dataDirectory.Path())),
       notifications(std::make_unique<settings::NotificationHandler>(
@@ -62,7 +61,9 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       telemetry(std::make_unique<VarnokGames::Orbisk::TelemetryService>(telemetryClient)),
       sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
       menu(makeMenuLayer(*this)),
-      tutorials(std::make_unique<tutorial::StandInTutorialGate>()) {
+      tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
+      languages(platform.fileSystem, platform.dataDirectory.Path(),
+                std::string(com::varnokgames::loca::DeviceLanguageFromEnvironment())) {
   globalBoosts.BoostItemUsed.Connect([this](balancing::ItemTypes item) {
     telemetry->TrackCurrencySpend(balancing::ItemTypeName(item), 1, "Inventory");
   });

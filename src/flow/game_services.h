@@ -20,10 +20,10 @@
 #include "game/boosts/global_boost_manager.h"
 #include "game/boosts/premium_boost_manager.h"
 #include "game/currency/currency_manager.h"
+#include "localization/language_manager.h"
 #include "savegame/save_game.h"
 #include "sdk/sdk_wrappers.h"
 #include "settings/audio_manager.h"
-#include "settings/device_services.h"
 #include "settings/dsgvo_manager.h"
 #include "settings/local_settings_manager.h"
 #include "settings/notification_handler.h"
@@ -69,7 +69,6 @@ struct GameServices {
 
   std::unique_ptr<Tamsel::SaveGame::ISaveGame> saveGame;
   std::unique_ptr<settings::LocalSettingsManager> localSettings;
-  std::unique_ptr<settings::ILanguage> language;
   std::unique_ptr<settings::DSGVOManager_v2> consent;
   std::unique_ptr<settings::NotificationHandler> notifications;
   std::unique_ptr<VarnokGames::Orbisk::IDevEnvironmentService> environments;
@@ -83,6 +82,9 @@ struct GameServices {
   std::unique_ptr<VarnokGames::Orbisk::IGameDBSyncService> sync;
   std::unique_ptr<ui::IMenuLayer> menu;
   std::unique_ptr<tutorial::ITutorialGate> tutorials;
+  // The language and the authored texts (English only until the executable hands it the
+  // content's languages); the process's language manager while it lives.
+  com::varnokgames::loca::LanguageManager languages;
 
   sdk::RewardedAdsManager ads;
   sdk::FacebookManager facebook;

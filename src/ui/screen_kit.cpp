@@ -4,6 +4,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/ui_rect.h"
+#include "localization/localizable_text.h"
 
 namespace varnok::ui::kit {
 
@@ -77,6 +78,28 @@ StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfa
   button.contentTransform = label.Object().Get<engine::UiRect>();
   button.contentOffset = {0, 2};
   return button;
+}
+
+engine::Text& AddLocalizedLabel(engine::GameObject& parent, const std::string& name, std::string_view key,
+                                engine::Vec2 position, engine::Vec2 size, float fontSize) {
+  auto& label = AddLabel(parent, name, "", position, size, fontSize);
+  com::varnokgames::loca::Localize(label, key);
+  return label;
+}
+
+StatefulButton& AddLocalizedButton(engine::GameObject& parent, const std::string& interfaceId,
+                                   std::string_view captionKey, engine::Vec2 position, engine::Vec2 size,
+                                   bool accent) {
+  auto& button = AddButton(parent, interfaceId, "", position, size, accent);
+  com::varnokgames::loca::Localize(*CaptionOf(button), captionKey);
+  return button;
+}
+
+engine::Text* CaptionOf(StatefulButton& button) {
+  for (auto* child : button.Object().Children()) {
+    if (child->Name() == "Caption") return child->Get<engine::Text>();
+  }
+  return nullptr;
 }
 
 }  // namespace varnok::ui::kit

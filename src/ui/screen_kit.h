@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/anim/animator.h"
 #include "engine/core/math.h"
@@ -45,5 +46,16 @@ engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, cons
 StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfaceId,
                           const std::string& caption, engine::Vec2 position, engine::Vec2 size,
                           bool accent = true);
+
+// The same with the authored text of `key` in the current language, kept up to date when the
+// language changes (loca::Localize). Placeholders are filled through the label's LocalizableText
+// (label.Object().Get<loca::LocalizableText>()->SetText(7)).
+engine::Text& AddLocalizedLabel(engine::GameObject& parent, const std::string& name, std::string_view key,
+                                engine::Vec2 position, engine::Vec2 size, float fontSize = 22);
+StatefulButton& AddLocalizedButton(engine::GameObject& parent, const std::string& interfaceId,
+                                   std::string_view captionKey, engine::Vec2 position, engine::Vec2 size,
+                                   bool accent = true);
+// The caption label of a button AddButton made.
+engine::Text* CaptionOf(StatefulButton& button);
 
 }  // namespace varnok::ui::kit

@@ -74,6 +74,13 @@ bool RecordReader::Has(std::string_view key) const {
   return object.is_object() && object.contains(key);
 }
 
+std::vector<std::string> RecordReader::MemberNames() const {
+  ExpectObject();
+  std::vector<std::string> names;
+  for (const auto& [key, member] : json(value).items()) names.push_back(key);
+  return names;
+}
+
 RecordReader RecordReader::Member(std::string_view key) {
   ExpectObject();
   const std::string name(key);

@@ -63,6 +63,8 @@ class RecordReader {
   // The member `key` of this object; an error when it is missing.
   RecordReader Member(std::string_view key);
   bool Has(std::string_view key) const;
+  // The names of this object's members, in the file's order; for records keyed by name.
+  std::vector<std::string> MemberNames() const;
   // The elements of this list.
   size_t Size() const;
   RecordReader Element(size_t index) const;
