@@ -15,10 +15,7 @@ const Logger log("SaveNotice");
 SaveNotice::SaveNotice(GameServices& services) : services(services) {}
 
 ui::Prompt NotSavedPrompt() {
-  return {SaveNotice::ScreenId, "Not saved",
-          "The game cannot be saved right now and keeps trying. Free some storage to keep your "
-          "progress.",
-          {}};
+  return {SaveNotice::ScreenId, "Prompt.NotSaved.Title", "Prompt.NotSaved.Message", {}};
 }
 
 void SaveNotice::OnUpdate() {

@@ -86,6 +86,7 @@ void LocalizableText::SetText(const std::string& a, const std::string& b, const 
 }
 
 void LocalizableText::refill() {
+  if (!Enabled()) return;
   // The remembered values are the strings every kind of call was turned into.
   fill(cachedData, stringCache);
 }

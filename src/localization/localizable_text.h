@@ -1,6 +1,6 @@
 // LocalizableText: fills the label on its object with an authored text in the current language,
 // with "##1##" to "##4##" replaced by the values of the last SetText, and fills it again when the
-// language changes.
+// language changes (unless it is disabled, which leaves the label to its owner).
 //
 //   loca::Localize(label, "Floor.Upgrade");              // a fixed text
 //   loca::Localize(label, "Floor.Level").SetText(12);    // "Level ##1##" -> "Level 12"

@@ -28,8 +28,8 @@ FlowState flowStateOf(const ScreenResult& answer) {
 
 // A labelled switch; the track's colour shows its state.
 SliderToggleButton& addSlider(engine::GameObject& parent, const std::string& interfaceId,
-                              const std::string& caption, float y) {
-  kit::AddLabel(parent, interfaceId + "Label", caption, {-60, y}, {300, 56}, 20);
+                              std::string_view captionKey, float y) {
+  kit::AddLocalizedLabel(parent, interfaceId + "Label", captionKey, {-60, y}, {300, 56}, 20);
   auto& object = parent.GetWorld().Create(interfaceId, &parent);
   auto& rect = object.Add<engine::UiRect>();
   rect.SetAnchored({0.5f, 0.5f}, {150, y}, {96, 48});
@@ -185,13 +185,12 @@ ScreenTemplate DSGVOScreenTemplate(bool answerByItself) {
             screen.answerByItself = answerByItself;
             kit::MakeFadingRoot(root, screen);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 440});
-            kit::AddLabel(panel, "Title", "Your privacy", {0, -170}, {420, 50}, 28);
-            kit::AddLabel(panel, "Message",
-                          "We use data to run the game, to show ads that fit you and to improve the "
-                          "game. You can accept all of it or choose.",
-                          {0, -60}, {420, 150}, 20);
-            screen.AcceptButton = &kit::AddButton(panel, ids::AcceptAll, "Accept all", {0, 80}, {380, 56});
-            screen.ManageData = &kit::AddButton(panel, ids::ManageData, "Settings", {0, 150}, {380, 56}, false);
+            kit::AddLocalizedLabel(panel, "Title", "Consent.Title", {0, -170}, {420, 50}, 28);
+            kit::AddLocalizedLabel(panel, "Message", "Consent.Message", {0, -60}, {420, 150}, 20);
+            screen.AcceptButton =
+                &kit::AddLocalizedButton(panel, ids::AcceptAll, "Consent.AcceptAll", {0, 80}, {380, 56});
+            screen.ManageData =
+                &kit::AddLocalizedButton(panel, ids::ManageData, "Consent.Settings", {0, 150}, {380, 56}, false);
             return screen;
           }};
 }
@@ -203,14 +202,16 @@ ScreenTemplate DSGVOManageScreenTemplate(settings::DSGVOManager_v2& consent, boo
             screen.answerByItself = answerByItself;
             kit::MakeFadingRoot(root, screen);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 560});
-            kit::AddLabel(panel, "Title", "Privacy settings", {0, -230}, {420, 50}, 28);
-            screen.personalAds = &addSlider(panel, ids::PersonalAds, "Personalised ads", -140);
-            screen.infoPersonalAds = &kit::AddButton(panel, ids::InfoPersonalAds, "i", {-200, -140}, {40, 40}, false);
-            screen.analytics = &addSlider(panel, ids::Analytics, "Analytics", -60);
-            screen.infoAnalytics = &kit::AddButton(panel, ids::InfoAnalytics, "i", {-200, -60}, {40, 40}, false);
-            screen.overAge16 = &addSlider(panel, ids::OverAge16, "I am over 16", 20);
-            screen.accept = &kit::AddButton(panel, ids::Accept, "Accept selection", {0, 130}, {380, 56});
-            screen.back = &kit::AddButton(panel, ids::Back, "Back", {0, 200}, {380, 56}, false);
+            kit::AddLocalizedLabel(panel, "Title", "Consent.SettingsTitle", {0, -230}, {420, 50}, 28);
+            screen.personalAds = &addSlider(panel, ids::PersonalAds, "Consent.PersonalAds", -140);
+            screen.infoPersonalAds =
+                &kit::AddLocalizedButton(panel, ids::InfoPersonalAds, "Consent.Info", {-200, -140}, {40, 40}, false);
+            screen.analytics = &addSlider(panel, ids::Analytics, "Consent.Analytics", -60);
+            screen.infoAnalytics =
+                &kit::AddLocalizedButton(panel, ids::InfoAnalytics, "Consent.Info", {-200, -60}, {40, 40}, false);
+            screen.overAge16 = &addSlider(panel, ids::OverAge16, "Consent.OverAge16", 20);
+            screen.accept = &kit::AddLocalizedButton(panel, ids::Accept, "Consent.AcceptSelection", {0, 130}, {380, 56});
+            screen.back = &kit::AddLocalizedButton(panel, ids::Back, "Consent.Back", {0, 200}, {380, 56}, false);
             return screen;
           }};
 }
@@ -218,19 +219,17 @@ ScreenTemplate DSGVOManageScreenTemplate(settings::DSGVOManager_v2& consent, boo
 ScreenTemplate ConsentBoxTemplate(const std::string& screenId) {
   if (screenId == DSGVOManageScreen_v2::ConfirmDeclinePersonalScreen) {
     return MakeYesNoMessageBoxTemplate(
-        {screenId, "Personalised ads",
-         "Without personalised ads you see as many ads, only less fitting ones. Allow them after all?",
-         ids::DeclineYes, "Allow", ids::DeclineNo, "Decline"});
+        {screenId, "Consent.PersonalAds", "Consent.DeclineMessage", ids::DeclineYes, "Consent.Allow", ids::DeclineNo,
+         "Consent.Decline"});
   }
   if (screenId == DSGVOManageScreen_v2::InfoPersonalScreen) {
     return MakeYesNoMessageBoxTemplate(
-        {screenId, "Personalised ads",
-         "Our advertising partner uses data about your device and play to choose the ads you see.",
-         ids::InfoPersonalAdsYes, "Allow", ids::InfoPersonalAdsNo, "Not now"});
+        {screenId, "Consent.PersonalAds", "Consent.PersonalAdsInfo", ids::InfoPersonalAdsYes, "Consent.Allow",
+         ids::InfoPersonalAdsNo, "Consent.NotNow"});
   }
   return MakeYesNoMessageBoxTemplate(
-      {screenId, "Analytics", "Anonymous play statistics help us find what to improve.",
-       ids::InfoAnalyticsYes, "Allow", ids::InfoAnalyticsNo, "Not now"});
+      {screenId, "Consent.Analytics", "Consent.AnalyticsInfo", ids::InfoAnalyticsYes, "Consent.Allow",
+       ids::InfoAnalyticsNo, "Consent.NotNow"});
 }
 
 }  // namespace varnok::ui

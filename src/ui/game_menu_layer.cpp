@@ -44,16 +44,15 @@ void GameMenuLayer::PopScreen(const std::string& screenId) {
 }
 
 void RegisterBootPrompts(GameMenuLayer& layer) {
-  layer.Register({"NoConnectionScreen", "No connection", "Trying to reach the server again...", {}});
+  layer.Register({"NoConnectionScreen", "Prompt.NoConnection.Title", "Prompt.NoConnection.Message", {}});
   layer.Register({"DatabaseErrorScreen",
-                  "Save game unavailable",
-                  "The save game cannot be opened. Free some storage or check the game's folder, then try again.",
-                  {{"DatabaseRetry", "Try again", ScreenResult::Yes()}}});
+                  "Prompt.DatabaseError.Title",
+                  "Prompt.DatabaseError.Message",
+                  {{"DatabaseRetry", "Prompt.TryAgain", ScreenResult::Yes()}}});
   layer.Register({"StartErrorScreen",
-                  "The game cannot start",
-                  "Something went wrong while starting the game. Try again; if it keeps happening, "
-                  "the game's folder may be damaged.",
-                  {{"StartRetry", "Try again", ScreenResult::Yes()}}});
+                  "Prompt.StartError.Title",
+                  "Prompt.StartError.Message",
+                  {{"StartRetry", "Prompt.TryAgain", ScreenResult::Yes()}}});
 }
 
 }  // namespace varnok::ui

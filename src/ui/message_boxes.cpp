@@ -1,6 +1,7 @@
 #include "ui/message_boxes.h"
 
 #include "engine/anim/animation_player.h"
+#include "localization/localizable_text.h"
 #include "ui/screen_controller.h"
 #include "ui/screen_kit.h"
 
@@ -26,16 +27,17 @@ ScreenTemplate MakeYesNoMessageBoxTemplate(const YesNoBoxLook& look) {
             box.fadeInAnim = "BoxIn";
             box.fadeOutAnim = "BoxOut";
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 320});
-            box.headerText = &kit::AddLabel(panel, "Header", look.header, {0, -110}, {400, 50}, 26);
-            box.messageText = &kit::AddLabel(panel, "Message", look.message, {0, -30}, {400, 90}, 20);
-            box.okButton = &kit::AddButton(panel, look.okId, look.okCaption, {-100, 100}, {170, 56});
+            box.headerText = &kit::AddLocalizedLabel(panel, "Header", look.header, {0, -110}, {400, 50}, 26);
+            box.messageText = &kit::AddLocalizedLabel(panel, "Message", look.message, {0, -30}, {400, 90}, 20);
+            box.okButton = &kit::AddLocalizedButton(panel, look.okId, look.okCaption, {-100, 100}, {170, 56});
             box.cancelButton =
-                &kit::AddButton(panel, look.cancelId, look.cancelCaption, {100, 100}, {170, 56}, false);
+                &kit::AddLocalizedButton(panel, look.cancelId, look.cancelCaption, {100, 100}, {170, 56}, false);
             return box;
           }};
 }
 
 void SetLocalizedValue(engine::Text& text, const std::string& value) {
+  if (auto* localized = text.Object().Get<com::varnokgames::loca::LocalizableText>()) localized->SetEnabled(false);
   const auto at = text.text.find("{0}");
   if (at == std::string::npos) {
     text.text = value;

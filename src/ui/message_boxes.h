@@ -86,6 +86,7 @@ class CloseableScreen : public AutoInitScreen<CloseableScreenConfig> {
 
 // How a yes/no box looks: its screen id, the authored texts and its two buttons' interface ids
 // and captions.
+// The texts are keys of the content's languages.
 struct YesNoBoxLook {
   std::string screenId;
   std::string header;
@@ -99,7 +100,8 @@ struct YesNoBoxLook {
 // A fading yes/no box in the house look.
 ScreenTemplate MakeYesNoMessageBoxTemplate(const YesNoBoxLook& look);
 
-// Sets `text` to `value`, or replaces the first "{0}" of its authored text with it.
+// Sets `text` to `value`, or replaces the first "{0}" of its authored text with it. The label no
+// longer follows a change of language: the caller's value stays.
 void SetLocalizedValue(engine::Text& text, const std::string& value);
 
 }  // namespace varnok::ui

@@ -35,12 +35,13 @@ ScreenTemplate MakePromptTemplate(const Prompt& prompt, bool answerByItself) {
             const float buttonsHeight = 70.0f * static_cast<float>(prompt.answers.size());
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 300 + buttonsHeight});
             const float top = -(300 + buttonsHeight) / 2;
-            kit::AddLabel(panel, "Title", prompt.title, {0, top + 50}, {420, 50}, 28);
-            kit::AddLabel(panel, "Message", prompt.message, {0, top + 170}, {420, 170}, 20);
+            kit::AddLocalizedLabel(panel, "Title", prompt.title, {0, top + 50}, {420, 50}, 28);
+            kit::AddLocalizedLabel(panel, "Message", prompt.message, {0, top + 170}, {420, 170}, 20);
             float y = top + 300 + 35;
             bool first = true;
             for (const auto& answer : prompt.answers) {
-              auto& button = kit::AddButton(panel, answer.buttonId, answer.caption, {0, y}, {380, 56}, first);
+              auto& button =
+                  kit::AddLocalizedButton(panel, answer.buttonId, answer.caption, {0, y}, {380, 56}, first);
               screen.answers.emplace_back(&button, answer.result);
               y += 70;
               first = false;

@@ -14,6 +14,7 @@
 
 namespace varnok::ui {
 
+// The texts are keys of the content's languages.
 struct PromptAnswer {
   std::string buttonId;
   std::string caption;

@@ -80,12 +80,12 @@ ScreenTemplate RatingScreenTemplate(float closeWait) {
             auto& catcher = root.Add<SimpleButton>(RatingScreen::ClickCatcherId);
             screen.clickCatcher = &catcher;
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 380});
-            kit::AddLabel(panel, "Title", "Enjoying Varnok Tower?", {0, -130}, {420, 50}, 28);
-            kit::AddLabel(panel, "Message", "A rating in the store helps the tower grow. It only takes a moment.",
-                          {0, -40}, {420, 110}, 20);
-            screen.rateButton = &kit::AddButton(panel, RatingScreen::RateButtonId, "Rate now", {0, 70}, {380, 56});
+            kit::AddLocalizedLabel(panel, "Title", "Rating.Title", {0, -130}, {420, 50}, 28);
+            kit::AddLocalizedLabel(panel, "Message", "Rating.Message", {0, -40}, {420, 110}, 20);
+            screen.rateButton =
+                &kit::AddLocalizedButton(panel, RatingScreen::RateButtonId, "Rating.Rate", {0, 70}, {380, 56});
             screen.closeButton =
-                &kit::AddButton(panel, RatingScreen::CloseButtonId, "Not now", {0, 140}, {380, 56}, false);
+                &kit::AddLocalizedButton(panel, RatingScreen::CloseButtonId, "Common.NotNow", {0, 140}, {380, 56}, false);
             return screen;
           }};
 }

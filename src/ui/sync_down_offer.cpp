@@ -17,11 +17,10 @@ ScreenTemplate MakeSyncDownOfferTemplate() {
             catcher.Add<engine::Image>(engine::Color{0, 0, 0, 0});
             screen.clickCatcher = &catcher.Add<SimpleButton>("SyncDownClickCatcher");
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 370});
-            kit::AddLabel(panel, "Title", "Newer save found", {0, -135}, {420, 50}, 28);
-            kit::AddLabel(panel, "Message", "A newer save game is waiting on the server.", {0, -15},
-                          {420, 150}, 20);
+            kit::AddLocalizedLabel(panel, "Title", "SyncDown.Title", {0, -135}, {420, 50}, 28);
+            kit::AddLocalizedLabel(panel, "Message", "SyncDown.Message", {0, -15}, {420, 150}, 20);
             screen.closeButton =
-                &kit::AddButton(panel, SyncDownOfferScreen::CloseButtonId, "Close", {0, 125}, {380, 56});
+                &kit::AddLocalizedButton(panel, SyncDownOfferScreen::CloseButtonId, "Common.Close", {0, 125}, {380, 56});
             return screen;
           }};
 }

@@ -82,7 +82,7 @@ ScreenTemplate LanguageSelectScreenTemplate(const std::vector<SupportedLanguages
               screen.languageButtonList.push_back(&button.Object().Add<LanguageButton>(language, button));
               y += 70;
             }
-            screen.closeButton = &kit::AddLocalizedButton(panel, LanguageSelectScreen::CloseButtonId, "Language.Close",
+            screen.closeButton = &kit::AddLocalizedButton(panel, LanguageSelectScreen::CloseButtonId, "Common.Close",
                                                           {0, height / 2 - 50}, {340, 56}, false);
             return screen;
           }};

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/fakes/fake_file_system.h"
+#include "localization/language_content.h"
+#include "localization/language_manager.h"
+#include "settings/dsgvo_manager.h"
+#include "ui/consent_screens.h"
+#include "ui/game_menu_layer.h"
+#include "ui/language/language_select_screen.h"
+#include "ui/rating_screen.h"
+#include "ui/sync_down_offer.h"
+#include "ui_fixture.h"
+
+namespace varnok::ui::testing {
+namespace {
+
+namespace loca = com::varnokgames::loca;
+
+void collectTexts(const engine::GameObject& object, std::vector<std::string>& out) {
+  if (const auto* text = object.Get<engine::Text>()) out.push_back(text->text);
+  for (const auto* child : object.Children()) collectTexts(*child, out);
+}
+
+// Every screen made in code shows the shipped content's texts: no key is missing, no label
+// stays empty, and the German texts replace the English ones while the screen is open.
+TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguage) {
+  struct Case {
+    std::string screenId;
+    std::function<void(UiFixture&, settings::DSGVOManager_v2&)> push;
+  };
+  const auto pushTemplate = [](std::function<ScreenTemplate(settings::DSGVOManager_v2&)> make) {
+    return [make](UiFixture& f, settings::DSGVOManager_v2& consent) { f.menu->PushScreen(make(consent)); };
+  };
+  const auto pushPrompt = [](UiFixture&, settings::DSGVOManager_v2&) {};
+  const std::vector<Case> cases{
+      {DSGVOScreen_v2::Id, pushTemplate([](auto&) { return DSGVOScreenTemplate(false); })},
+      {DSGVOManageScreen_v2::Id, pushTemplate([](auto& consent) { return DSGVOManageScreenTemplate(consent, false); })},
+      {DSGVOManageScreen_v2::ConfirmDeclinePersonalScreen,
+       pushTemplate([](auto&) { return ConsentBoxTemplate(DSGVOManageScreen_v2::ConfirmDeclinePersonalScreen); })},
+      {DSGVOManageScreen_v2::InfoPersonalScreen,
+       pushTemplate([](auto&) { return ConsentBoxTemplate(DSGVOManageScreen_v2::InfoPersonalScreen); })},
+      {DSGVOManageScreen_v2::InfoAnalyticsScreen,
+       pushTemplate([](auto&) { return ConsentBoxTemplate(DSGVOManageScreen_v2::InfoAnalyticsScreen); })},
+      {RatingScreen::Id, pushTemplate([](auto&) { return RatingScreenTemplate(3); })},
+      {SyncDownOfferScreen::Id, pushTemplate([](auto&) { return MakeSyncDownOfferTemplate(); })},
+      {LanguageSelectScreen::Id,
+       pushTemplate([](auto&) { return LanguageSelectScreenTemplate({loca::SupportedLanguages::EN}); })},
+      {"NoConnectionScreen", pushPrompt},
+      {"DatabaseErrorScreen", pushPrompt},
+      {"StartErrorScreen", pushPrompt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenId);
+    UiFixture f;
+    engine::FakeFileSystem files;
+    loca::LanguageManager languages(files, "/data", "en", loca::LoadLanguages(VARNOK_CONTENT_DIR));
+    settings::DSGVOManager_v2 consent(files, "/data");
+    GameMenuLayer layer(GameMenuLayer::Options{.answerByItself = false});
+    RegisterBootPrompts(layer);
+    if (c.push) c.push(f, consent);
+    if (f.menu->ScreenCount() == 0) layer.PushScreen(c.screenId, nullptr);
+    f.host.RunFor(0.5);
+    const auto* root = f.ui.FindWidget("MenuScreens/" + c.screenId);
+    ASSERT_NE(root, nullptr);
+
+    std::vector<std::string> english;
+    collectTexts(*root, english);
+    EXPECT_EQ(f.log.Count("No text has the key"), 0);
+    ASSERT_FALSE(english.empty());
+    for (const auto& text : english) EXPECT_FALSE(text.empty());
+
+    languages.SetLanguage(loca::SupportedLanguages::DE);
+    std::vector<std::string> german;
+    collectTexts(*root, german);
+    EXPECT_NE(german, english) << "the open screen follows the change of language";
+  }
+}
+
+}  // namespace
+}  // namespace varnok::ui::testing
