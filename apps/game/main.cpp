@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/sdl/desktop_display.h"
 #include "engine/sdl/desktop_host.h"
+#include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/software_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_scenes.h"
@@ -30,6 +31,7 @@
 #include "game/balancing/validation.h"
 #include "game_host.h"
 #include "localization/language_content.h"
+#include "ui/game_sounds.h"
 #include "game_options.h"
 #include "game_run.h"
 #include "game_script.h"
@@ -264,9 +266,19 @@ int runHeadless(Plan& plan) {
   });
 }
 
+// The game's sounds on the default audio device; silence (logged) when there is none.
+std::unique_ptr<engine::IAudioBackend> windowSound() {
+  try {
+    return std::make_unique<engine::SdlAudio>(ui::sounds::Generate(engine::SdlAudio::SampleRate));
+  } catch (const std::runtime_error& e) {
+    Logger("Engine").Warn(std::string("No sound: ") + e.what());
+    return nullptr;
+  }
+}
+
 int runWindow(Plan& plan, const engine::DisplayValues& display) {
   engine::LinuxPlatform platform(platformOptions(plan.options, false, display));
-  game::GameServices services(platform.Services(), /*interactive=*/true);
+  game::GameServices services(platform.Services(), /*interactive=*/true, windowSound());
   services.balancing = std::move(plan.content);
   services.languages.SetContent(std::move(plan.languages));
   engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);

@@ -43,7 +43,8 @@ VarnokGames::Orbisk::ConnectionTelemetryClient::Sources telemetrySources(GameSer
 
 }  // namespace
 
-GameServices::GameServices(engine::Platform platform, bool interactive)
+GameServices::GameServices(engine::Platform platform, bool interactive,
+                           std::unique_ptr<engine::IAudioBackend> soundOutput)
     : platform(platform),
       interactive(interactive),
       saveGame(std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(
@@ -63,7 +64,8 @@ GameServices::GameServices(engine::Platform platform, bool interactive)
       menu(makeMenuLayer(*this)),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
       languages(platform.fileSystem, platform.dataDirectory.Path(),
-                std::string(com::varnokgames::loca::DeviceLanguageFromEnvironment())) {
+                std::string(com::varnokgames::loca::DeviceLanguageFromEnvironment())),
+      audioOutput(soundOutput ? std::move(soundOutput) : std::make_unique<engine::NullAudio>()) {
   globalBoosts.BoostItemUsed.Connect([this](balancing::ItemTypes item) {
     telemetry->TrackCurrencySpend(balancing::ItemTypeName(item), 1, "Inventory");
   });

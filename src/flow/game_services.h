@@ -52,7 +52,9 @@ class CurrentGameState final : public Tamsel::SaveGame::IGameState {
 struct GameServices {
   // `interactive`: a player is there to answer screens (a window run). Otherwise (headless runs,
   // tests) prompts answer themselves and what would wait for the player gives up instead.
-  explicit GameServices(engine::Platform platform, bool interactive = false);
+  // `soundOutput`: where the mixer plays (the window's audio device); silence (NullAudio) without.
+  explicit GameServices(engine::Platform platform, bool interactive = false,
+                        std::unique_ptr<engine::IAudioBackend> soundOutput = nullptr);
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
@@ -90,10 +92,10 @@ struct GameServices {
   sdk::FacebookManager facebook;
   sdk::HelpshiftManager helpshift;
   CurrencyManager currency;
-  // The music and effects groups with their exposed volumes. Nothing plays through it until the
-  // game has sounds; the audio switches already set its parameters.
-  engine::NullAudio audioOutput;
-  engine::AudioMixer mixer{audioOutput};
+  // The music and effects groups with their exposed volumes, which the audio switches set; the
+  // same groups and parameters whether the output is a device or silence.
+  std::unique_ptr<engine::IAudioBackend> audioOutput;
+  engine::AudioMixer mixer{*audioOutput};
   // Reaches the mixer while the lifecycle holds it.
   settings::AudioManager audio;
   boosts::PremiumBoostManager premiumBoosts;

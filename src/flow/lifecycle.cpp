@@ -2,11 +2,14 @@
 
 #include "core/context_config_store.h"
 #include "core/time_manager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/scene/world.h"
 #include "flow/frame_rate_counter.h"
 #include "flow/game_services.h"
 #include "flow/routine_worker.h"
 #include "flow/tower_context.h"
+#include "ui/game_sounds.h"
+#include "ui/menu_sound.h"
 #include "ui/message_boxes.h"
 #include "ui/screen_controller.h"
 #include "ui/sync_down_offer.h"
@@ -34,6 +37,7 @@ void Lifecycle::OnCreate() {
   Object().MarkPersistent();
   fpsCounter = &Object().Add<FrameRateCounter>();
   services.audio.SetMixer(&services.mixer);
+  addSounds();
   sceneLoadedConnection = GetWorld().Scenes().loaded.Connect(
       [this](const engine::SceneInfo& scene) { onSceneLoaded(scene); });
   sceneUnloadedConnection = GetWorld().Scenes().unloaded.Connect([this](const engine::SceneInfo& scene) {
@@ -51,6 +55,18 @@ void Lifecycle::OnDestroy() {
 }
 
 engine::AudioMixer& Lifecycle::Mixer() const { return services.mixer; }
+
+// The effects source every screen plays through (ui::PlayEffect) and the music loop, both living
+// as long as the lifecycle, across scene changes.
+void Lifecycle::addSounds() {
+  Object().Add<engine::AudioSource>(&services.mixer, "SFX");
+  Object().Add<ui::MenuSoundSource>();
+  auto& music = GetWorld().Create("Music", &Object()).Add<engine::AudioSource>(&services.mixer, "Music");
+  music.clip = ui::sounds::Music;
+  music.volume = 0.5f;
+  music.loop = true;
+  music.Play();
+}
 
 void Lifecycle::SwitchToTower(std::string id) {
   RoutineWorker::Instance(GetWorld()).QueueRoutine(switchToTower(std::move(id)));

@@ -68,6 +68,7 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
   void OnAppPause(bool paused) override;
 
  private:
+  void addSounds();
   engine::Routine switchToTower(std::string id);
   engine::Routine switchToClearScene();
   engine::Routine switchToSymbolMatch();

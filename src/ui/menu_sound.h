@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_source.h"
 #include "engine/scene/component.h"
@@ -29,5 +30,10 @@ class MenuSoundSource final : public engine::Component,
     if (auto* audio = source->Object().Get<engine::AudioSource>()) audio->PlayOneShot(sound.clip, sound.volume);
   }
 };
+
+// An effect of the game's sounds (ui/game_sounds.h) by name, once: PlayEffect(sounds::Delivery).
+inline void PlayEffect(std::string_view name, float volume = 1) {
+  MenuSoundSource::Play({std::string(name), volume});
+}
 
 }  // namespace varnok::ui

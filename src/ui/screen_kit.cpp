@@ -5,6 +5,7 @@
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/ui_rect.h"
 #include "localization/localizable_text.h"
+#include "ui/game_sounds.h"
 
 namespace varnok::ui::kit {
 
@@ -73,6 +74,7 @@ StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfa
   button.enabledPressedImage = {"", accent ? AccentPressed : MutedPressed};
   button.disabledImage = {"", accent ? AccentDisabled : MutedPressed};
   button.disabledPressedImage = button.disabledImage;
+  button.enabledSound = {sounds::Tap, 0.7f};
   auto& label = AddLabel(object, "Caption", caption, {0, 0}, size, 20);
   if (accent) label.color = AccentTextColor;
   button.contentTransform = label.Object().Get<engine::UiRect>();

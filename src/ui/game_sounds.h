@@ -1,0 +1,19 @@
+// The game's sounds, made from tones at start (no sample files): short effects for taps,
+// deliveries, upgrades and level-ups, and a soft music loop. Effects play through the scene's
+// menu sound source (PlayEffect), the music through the lifecycle's music source.
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+
+namespace varnok::ui::sounds {
+
+inline constexpr const char* Tap = "Tap";
+inline constexpr const char* Delivery = "Delivery";
+inline constexpr const char* Upgrade = "Upgrade";
+inline constexpr const char* LevelUp = "LevelUp";
+inline constexpr const char* Music = "Music";
+
+// Every sound above, by name.
+engine::ClipLibrary Generate(int sampleRate);
+
+}  // namespace varnok::ui::sounds
