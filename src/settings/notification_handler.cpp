@@ -3,6 +3,7 @@
 #include "core/time_manager.h"
 #include "engine/core/logger.h"
 #include "engine/platform/app_info.h"
+#include "localization/localizable_text.h"
 #include "engine/platform/notifications.h"
 
 namespace varnok::settings {
@@ -57,16 +58,22 @@ void NotificationHandler::ScheduleNotifications(DateTime localNow, DateTime utcN
       const TimeSpan span = entries[i].Time(localNow);
       if (span.ticks <= 0) continue;
       const DateTime fireTime = localNow + span;
-      SendNotification({.title = title, .text = entries[i].Text(), .fireTime = fireTime, .groupID = DailyChannel},
+      // The entry's text is the key of its text in the player's language.
+      SendNotification({.title = title,
+                        .text = com::varnokgames::loca::Localized(entries[i].Text()),
+                        .fireTime = fireTime,
+                        .groupID = DailyChannel},
                        localNow, utcNow);
       log().Info("[Notifications] Schedule Notification " + std::to_string(i) + " to appear at " +
                  FormatDateTime(fireTime));
     }
   } else if (balancing.ShouldShowTutorialNotification()) {
     const DateTime fireTime = localNow + balancing.TutorialNotificationDelay();
-    SendNotification(
-        {.title = title, .text = balancing.TutorialNotificationText().text, .fireTime = fireTime, .groupID = TutorialChannel},
-        localNow, utcNow);
+    SendNotification({.title = title,
+                      .text = com::varnokgames::loca::Localized(balancing.TutorialNotificationText().text),
+                      .fireTime = fireTime,
+                      .groupID = TutorialChannel},
+                     localNow, utcNow);
     log().Info("[Notifications] Schedule Tutorial Notification for " + FormatDateTime(fireTime));
   }
 }

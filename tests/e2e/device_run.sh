@@ -35,9 +35,11 @@ printf 'wait 3\npause\nwait 1\nquit\n' > background.txt
 "$game" --headless --data-dir data --script background.txt --report background.json > background-log.txt
 printf 'wait 3\npause\nwait 1\nresume\nwait 1\nquit\n' > resumed.txt
 "$game" --headless --data-dir data --script resumed.txt --report resumed.json > resumed-log.txt
-python3 - "$content/balancing/global.json" background.json resumed.json <<'CHECK' || fail "notifications"
+python3 - "$content/balancing/global.json" background.json resumed.json "$content/languages/EN.json" <<'CHECK' || fail "notifications"
 import datetime, json, sys
 entries = json.load(open(sys.argv[1]))["notifications"]["notifications"]
+# A reminder's text is a key of the authored texts; every start shows English.
+english = json.load(open(sys.argv[4]))
 report = json.load(open(sys.argv[2]))["device"]["notifications"]
 # Headless runs keep local time in UTC; the trip to the background came 3 s after the start.
 now = datetime.datetime.utcnow()
@@ -48,7 +50,7 @@ for e in entries:
     moment = midnight + datetime.timedelta(days=t.get("days", 0), hours=t.get("hours", 0),
                                            minutes=t.get("minutes", 0), seconds=t.get("seconds", 0))
     if moment > now:
-        expected.append(("daily", "Varnok Tower", e["text"], moment.strftime("%Y-%m-%d %H:%M:%S.0000000")))
+        expected.append(("daily", "Varnok Tower", english[e["text"]], moment.strftime("%Y-%m-%d %H:%M:%S.0000000")))
 got = [(n["channel"], n["title"], n["text"], n["fireUtc"]) for n in report]
 if got != expected:
     sys.exit("scheduled %s, expected %s" % (got, expected))

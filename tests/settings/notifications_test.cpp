@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/fakes/fake_file_system.h"
 #include "engine/fakes/fake_platform.h"
+#include "localization/language_manager.h"
 #include "settings/notification_handler.h"
 #include "statemachine/script_text.h"
 #include "support/log_capture.h"
@@ -33,7 +35,28 @@ struct Expected {
   DateTime localFire;
 };
 
+// The reminders' texts are keys of the authored texts; here each English text reads as its key.
+com::varnokgames::loca::LanguageContent reminderTexts() {
+  namespace loca = com::varnokgames::loca;
+  loca::LanguageContent content;
+  content.config.supportedLanguageList = {loca::SupportedLanguages::EN, loca::SupportedLanguages::DE};
+  const std::pair<const char*, const char*> texts[] = {{"breakfast", "Frühstück"},
+                                                       {"now", "jetzt"},
+                                                       {"evening", "abends"},
+                                                       {"tomorrow", "morgen"},
+                                                       {"in three days", "in drei Tagen"},
+                                                       {"finish the tutorial", "beende das Tutorial"}};
+  for (const auto& [english, german] : texts) {
+    loca::LocalizableTextPropertyAsset asset;
+    asset.text.Texts = {english, german};
+    content.texts.emplace(english, std::make_shared<loca::LocalizableTextPropertyAsset>(asset));
+  }
+  return content;
+}
+
 struct Fixture {
+  engine::FakeFileSystem files;
+  com::varnokgames::loca::LanguageManager languages{files, "/data", "en", reminderTexts()};
   engine::FakeNotifications platform;
   engine::FakeAppInfo app;
   balancing::GlobalNotificationBalancing balancing;
@@ -87,6 +110,25 @@ TEST(Notifications, TheScheduleTakesTheDailyRemindersElseTheTutorialReminderElse
       EXPECT_EQ(n.largeIcon, "large");
       EXPECT_TRUE(n.showTime);
     }
+  }
+}
+
+TEST(Notifications, TheRemindersAreWrittenInThePlayersLanguage) {
+  const struct {
+    bool daily;
+    std::vector<Expected> scheduled;
+  } cases[] = {
+      {true,
+       {{"daily", "abends", localAt(0, 19)},
+        {"daily", "morgen", localAt(1, 9)},
+        {"daily", "in drei Tagen", localAt(3, 12, 15)}}},
+      {false, {{"tutorial", "beende das Tutorial", localAt(0, 12, 30)}}},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.daily, !c.daily);
+    f.languages.SetLanguage(com::varnokgames::loca::SupportedLanguages::DE);
+    f.handler.ScheduleNotifications(LocalNow, UtcNow);
+    EXPECT_EQ(f.platform.scheduled, f.Expect(c.scheduled));
   }
 }
 
