@@ -5,11 +5,11 @@
 
 namespace VarnokGames::BinaryMessaging {
 
-void ConcurrentMessageQueue::Enqueue(std::string text) {
+void ConcurrentMessageQueue::Enqueue(std::string text, std::function<bool()> stillWanted) {
   std::vector<std::pair<int, std::function<void()>>> woken;
   {
     std::lock_guard lock(mutex);
-    texts.push_back(std::move(text));
+    texts.push_back({std::move(text), std::move(stillWanted)});
     woken.swap(listeners);
   }
   for (auto& [id, listener] : woken) listener();
@@ -17,10 +17,15 @@ void ConcurrentMessageQueue::Enqueue(std::string text) {
 
 bool ConcurrentMessageQueue::TryDequeue(std::string& text) {
   std::lock_guard lock(mutex);
-  if (texts.empty()) return false;
-  text = std::move(texts.front());
-  texts.pop_front();
-  return true;
+  while (!texts.empty()) {
+    Entry entry = std::move(texts.front());
+    texts.pop_front();
+    if (!entry.stillWanted || entry.stillWanted()) {
+      text = std::move(entry.text);
+      return true;
+    }
+  }
+  return false;
 }
 
 size_t ConcurrentMessageQueue::Count() const {

@@ -16,8 +16,10 @@ namespace VarnokGames::BinaryMessaging {
 
 class ConcurrentMessageQueue {
  public:
-  // Adds the text, then tells every waiter.
-  void Enqueue(std::string text);
+  // Adds the text, then tells every waiter. `stillWanted`, when given, is asked on the dequeuing
+  // thread before the text leaves: a text no longer wanted (its request gave up) is dropped.
+  void Enqueue(std::string text, std::function<bool()> stillWanted = {});
+  // The oldest text still wanted; the ones before it that are not wanted any more are dropped.
   bool TryDequeue(std::string& text);
   size_t Count() const;
 
@@ -27,8 +29,13 @@ class ConcurrentMessageQueue {
   void RemoveListener(int id);
 
  private:
+  struct Entry {
+    std::string text;
+    std::function<bool()> stillWanted;
+  };
+
   mutable std::mutex mutex;
-  std::deque<std::string> texts;
+  std::deque<Entry> texts;
   std::vector<std::pair<int, std::function<void()>>> listeners;
   int nextListenerId = 1;
 };

@@ -196,7 +196,12 @@ engine::Future<ServerConnection::Reply> ServerConnection::SendMessageAsync(
   const auto [entry, added] =
       state->messageTasks.emplace(id, MessageTask(id, timeout, state->now()));
   engine::Future<Reply> reply = entry->second.Task();
-  state->connection->Send(text);
+  // A request that timed out before a socket could take it is not sent late: its caller has
+  // moved on, and may already have sent it again.
+  state->connection->Send(text, [weak = std::weak_ptr<State>(state), id] {
+    const std::shared_ptr<State> self = weak.lock();
+    return self != nullptr && self->messageTasks.contains(id);
+  });
   startTimeoutLoop(state);
   return reply;
 }

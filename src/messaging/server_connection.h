@@ -39,7 +39,8 @@ class ServerConnection {
 
   // Gives the message the next id, sends it and completes with the message that comes back with
   // that id (a response or an error message), or fails with a MessageTimeoutException. The time
-  // runs from now, also while no connection can be made; the text then waits in the queue.
+  // runs from now, also while no connection can be made; the text then waits in the queue, and
+  // is dropped from it when the request times out first.
   varnok::engine::Future<Reply> SendMessageAsync(BaseMessage& message,
                                                  varnok::TimeSpan timeout = DefaultRequestTimeout);
 

@@ -242,8 +242,8 @@ WebSocketConnection::~WebSocketConnection() {
   if (core->ws) core->ws->Abort();
 }
 
-void WebSocketConnection::Send(std::string text) {
-  core->messageQueue.Enqueue(std::move(text));
+void WebSocketConnection::Send(std::string text, std::function<bool()> stillWanted) {
+  core->messageQueue.Enqueue(std::move(text), std::move(stillWanted));
   // Connecting is main-thread work; Send may come from any thread.
   core->executor->Post([weak = std::weak_ptr<Core>(core)] {
     const std::shared_ptr<Core> self = weak.lock();

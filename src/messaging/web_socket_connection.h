@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,9 @@ class WebSocketConnection {
   WebSocketConnection(const WebSocketConnection&) = delete;
   WebSocketConnection& operator=(const WebSocketConnection&) = delete;
 
-  // Queues the text and, when no socket is open, starts connecting. Any thread.
-  void Send(std::string text);
+  // Queues the text and, when no socket is open, starts connecting. Any thread. A text whose
+  // `stillWanted` says no by the time a socket takes it is not sent.
+  void Send(std::string text, std::function<bool()> stillWanted = {});
   // Starts a connection attempt unless one is running.
   void Reconnect();
   // A socket exists and is open.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "savegame/bookkeeping_transactions.h"
+#include "telemetry/tracker/tracker_helper.h"
+#include "util/date_time.h"
 
 namespace varnok::server {
 namespace {
@@ -12,6 +14,18 @@ using Tamsel::SaveGame::Transactions::AdminMessageTransaction;
 
 constexpr std::string_view usersPrefix = "/users/";
 constexpr std::string_view adminMessageSuffix = "/admin-message";
+constexpr std::string_view telemetryPrefix = "/telemetry/";
+
+// The event's fields as the registry decodes them; null for bytes it cannot read.
+json decodedEvent(const std::vector<uint8_t>& bytes) {
+  try {
+    return json::parse(VarnokGames::Orbisk::Tracker::TrackerHelper::Instance()
+                           .Deserialize(bytes)
+                           ->ToEscapedJson());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
 
 AdminResponse failure(int status, const std::string& reason) {
   return {status, json{{"error", reason}}.dump()};
@@ -24,6 +38,11 @@ AdminHook::AdminHook(SaveGameService& saveGames, ServerStore& store)
 
 AdminResponse AdminHook::Handle(std::string_view method, std::string_view target,
                                 std::string_view body) {
+  if (method == "GET" && target.starts_with(telemetryPrefix)) {
+    const std::string_view vkid = target.substr(telemetryPrefix.size());
+    if (vkid.empty() || vkid.find('/') != std::string_view::npos) return failure(404, "Not found");
+    return listTelemetry(std::string(vkid));
+  }
   if (!target.starts_with(usersPrefix)) return failure(404, "Not found");
   std::string_view rest = target.substr(usersPrefix.size());
   if (method == "POST" && rest.ends_with(adminMessageSuffix)) {
@@ -67,6 +86,17 @@ AdminResponse AdminHook::describeUser(const std::string& userId) {
                     {"appliedTransactions", store.CountApplied(userId)},
                     {"partitions", partitions}}
                    .dump()};
+}
+
+AdminResponse AdminHook::listTelemetry(const std::string& vkid) {
+  json events = json::array();
+  for (const TelemetryEvent& event : store.LoadTelemetry(vkid)) {
+    events.push_back({{"batchTime", FormatRoundTripUtc(DateTime{event.batchTicks})},
+                      {"receivedTime", FormatRoundTripUtc(DateTime{event.receivedTicks})},
+                      {"eventName", event.eventName},
+                      {"event", decodedEvent(event.bytes)}});
+  }
+  return {200, json{{"vkid", vkid}, {"events", events}}.dump()};
 }
 
 }  // namespace varnok::server

@@ -4,6 +4,9 @@
 //        applies an "AdminMessage" gift on the server side; answers {"hash": condition hash}
 //   GET  /users/USER
 //        answers {"userId", "appliedTransactions", "partitions": {NAME: {"version", "token"}}}
+//   GET  /telemetry/VKID
+//        answers {"vkid", "events": [{"batchTime", "receivedTime", "eventName", "event": {...}}]},
+//        the device's telemetry in the order it arrived, each event with its decoded fields
 //
 // Errors answer {"error": reason} with the status code of the failure.
 #pragma once
@@ -25,6 +28,7 @@ class AdminHook {
  private:
   AdminResponse giveAdminMessage(const std::string& userId, std::string_view body);
   AdminResponse describeUser(const std::string& userId);
+  AdminResponse listTelemetry(const std::string& vkid);
 
   SaveGameService& saveGames;
   ServerStore& store;

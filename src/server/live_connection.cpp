@@ -13,6 +13,7 @@
 #include "core/category_logger.h"
 #include "messaging/chunked_message.h"
 #include "serialization/serializer.h"
+#include "telemetry/tracker/tracker_helper.h"
 #include "util/base64.h"
 
 namespace varnok::server {
@@ -20,6 +21,7 @@ namespace {
 
 namespace Messages = VarnokGames::Orbisk::Messages;
 namespace Admin = VarnokGames::Orbisk::SharedAdmin::Messages;
+namespace Tracker = VarnokGames::Orbisk::Tracker;
 using Messages::ErrorMessage;
 using VarnokGames::BinaryMessaging::BaseMessage;
 
@@ -46,14 +48,6 @@ std::string describe(const BaseMessage& message) {
   return shown(message.Type()) + "::" + shown(message.SubType()) + " id " +
          std::to_string(message.MessageId());
 }
-
-// The one field every telemetry event shares: its registered name.
-class TelemetryEventName : public serialization::Record {
- public:
-  std::optional<std::string> eventName;
-
-  VK_RECORD(TelemetryEventName, eventName)
-};
 
 template <class T>
 bool isAny(const BaseMessage& message) {
@@ -256,19 +250,14 @@ std::string LiveConnection::trackEvents(const Messages::TelemetryTrackEventsMess
     }
   }
   for (const auto& bytes : request.events) {
-    // One undecodable event is skipped; it does not cost the batch.
+    // An undecodable or unknown event is skipped; it does not cost the batch.
     try {
-      const auto header = serialization::Serializer::Deserialize<TelemetryEventName>(bytes);
-      if (!header.eventName || header.eventName->empty()) {
-        log().Warn("Skipped a telemetry event without a name (" + std::to_string(bytes.size()) +
-                   " bytes)");
-        continue;
-      }
-      events.push_back({*request.vkid, request.time.ticks, now, *header.eventName,
+      const auto event = Tracker::TrackerHelper::Instance().Deserialize(bytes);
+      events.push_back({*request.vkid, request.time.ticks, now, event->eventName.value_or(""),
                         std::vector<uint8_t>(bytes.begin(), bytes.end())});
     } catch (const std::exception& failure) {
-      log().Warn("Skipped an undecodable telemetry event of " + std::to_string(bytes.size()) +
-                 " bytes: " + failure.what());
+      log().Warn("Skipped a telemetry event of " + std::to_string(bytes.size()) +
+                 " bytes: " + shown(failure.what()));
     }
   }
   if (!events.empty()) services.store.InsertTelemetry(events);

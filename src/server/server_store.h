@@ -102,6 +102,8 @@ class ServerStore {
 
   void InsertTelemetry(const std::vector<TelemetryEvent>& events);
   int64_t CountTelemetry();
+  // The events received from one device, in the order they arrived.
+  std::vector<TelemetryEvent> LoadTelemetry(std::string_view vkid);
 
  private:
   class Statement;

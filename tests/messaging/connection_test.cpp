@@ -205,7 +205,7 @@ TEST_F(ConnectionTest, TheJsonFramingCarriesRequestsAndReplies) {
             1);
 }
 
-TEST_F(ConnectionTest, RequestsTimeOutOnlineAndOfflineAndOfflineTextWaitsForTheNextSocket) {
+TEST_F(ConnectionTest, RequestsTimeOutOnlineAndOfflineAndATimedOutTextIsNotSentLate) {
   WsPeer peer;
   const auto connection = Connect(Url(peer));
   PingMessage unanswered;
@@ -240,13 +240,19 @@ TEST_F(ConnectionTest, RequestsTimeOutOnlineAndOfflineAndOfflineTextWaitsForTheN
   EXPECT_THROW(offlineReply.Get(), MessageTimeoutException);
   EXPECT_FALSE(connection->IsConnected());
 
-  // Its text still goes out on the next socket that opens.
+  // The next socket carries the requests still waiting, not the one that gave up: its caller
+  // has moved on and may have sent it again, and a late copy would arrive twice.
   peer.Command("REJECT off");
-  loop.Advance(60, 1);
-  const Received queued = Receive(peer);
-  ASSERT_TRUE(queued.message);
-  EXPECT_EQ(queued.connection, 2);
-  EXPECT_EQ(dynamic_cast<const AuthLoginMessage&>(*queued.message).userId, "queued");
+  AuthLoginMessage waiting;
+  waiting.userId = "waiting";
+  const auto waitingReply = connection->SendMessageAsync(waiting);
+  loop.Advance(20, 1);
+  const Received next = Receive(peer);
+  ASSERT_TRUE(next.message);
+  EXPECT_EQ(next.connection, 2);
+  EXPECT_EQ(dynamic_cast<const AuthLoginMessage&>(*next.message).userId, "waiting");
+  loop.Settle();
+  EXPECT_FALSE(peer.Take("RECV ").has_value()) << "the timed-out request went out late";
 }
 
 TEST_F(ConnectionTest, FailedAttemptsBackOffOnTheVirtualClock) {

@@ -61,5 +61,21 @@ TEST(WaitForMessageTask, TrueOnTheNextTextFalseOnCancellation) {
   }
 }
 
+// A text whose request gave up while it waited is dropped; the ones around it leave in order.
+TEST(ConcurrentMessageQueue, TextsNoLongerWantedAreDroppedWhenTheirTurnComes) {
+  ConcurrentMessageQueue queue;
+  bool secondWanted = true;
+  queue.Enqueue("first", [] { return true; });
+  queue.Enqueue("second", [&] { return secondWanted; });
+  queue.Enqueue("third");
+  queue.Enqueue("fourth", [] { return false; });
+  secondWanted = false;
+  std::vector<std::string> sent;
+  std::string text;
+  while (queue.TryDequeue(text)) sent.push_back(text);
+  EXPECT_EQ(sent, (std::vector<std::string>{"first", "third"}));
+  EXPECT_EQ(queue.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace VarnokGames::BinaryMessaging::testing

@@ -194,6 +194,8 @@ TEST_F(LiveEndpointTest, TelemetryKeepsTheDecodableEventsAndRefusesOversizedBatc
   const auto eventBytes = serialization::Serializer::Serialize(event);
   EventV2 nameless;
   nameless.eventName.reset();
+  EventV2 unknown;
+  unknown.eventName = "fromTheFuture_v9";
 
   Messages::TelemetryTrackEventsMessage batch;
   batch.vkid = "VK_telemetry";
@@ -201,6 +203,7 @@ TEST_F(LiveEndpointTest, TelemetryKeepsTheDecodableEventsAndRefusesOversizedBatc
   batch.events.emplace_back(eventBytes);
   batch.events.emplace_back(std::vector<uint8_t>{0x2B, 0xFF, 0xFF, 0xFF, 0x7F});  // undecodable
   batch.events.emplace_back(serialization::Serializer::Serialize(nameless));
+  batch.events.emplace_back(serialization::Serializer::Serialize(unknown));
   batch.events.emplace_back(eventBytes);
   client.Expect<Messages::TelemetryTrackEventsResponse>(batch);
   EXPECT_EQ(server->Store().CountTelemetry(), 2);
