@@ -7,6 +7,7 @@
 
 #include "core/context_config_store.h"
 #include "core/time_manager.h"
+#include "game/balancing/balancing_loader.h"
 #include "engine/core/logger.h"
 #include "engine/host/engine.h"
 #include "engine/platform/display.h"
@@ -315,14 +316,24 @@ void TowerContext::ShowLevelUpScreen() {
   config->Take = [this] {
     const auto* context = PlayerLevelContext::Instance();
     if (context == nullptr) return false;
-    return TakeNextLevelReward(*services.saveGame, services.balancing.playerLevels, context->Level(),
-                               TimeManager::UtcNow())
-        .showAgain;
+    const LevelRewardTaken taken = TakeNextLevelReward(
+        *services.saveGame, services.balancing.playerLevels, context->Level(), TimeManager::UtcNow());
+    if (taken.reward) trackLevelReward(*taken.reward);
+    return taken.showAgain;
   };
   config->ClosedCallback = [] {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::LevelUpScreen::Id));
   };
   layer->PushScreen(ui::LevelUpScreenTemplate(), config);
+}
+
+void TowerContext::trackLevelReward(const balancing::RewardEntry& reward) {
+  const auto amount = static_cast<float>(reward.amount);
+  if (reward.rewardType == balancing::RewardType::Item) {
+    services.telemetry->TrackCurrencyGiven(balancing::ItemTypeName(reward.itemType), amount, "LevelUp");
+  } else if (reward.currencyType == balancing::CurrencyTypes::ZuvizUvov) {
+    services.telemetry->TrackCurrencyGiven("Cash", amount, "LevelUp");
+  }
 }
 
 void TowerContext::SetTowerScrolling(bool enabled) {

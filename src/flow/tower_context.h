@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/instance_slot.h"
 #include "game/balancing/global_balancing.h"
+#include "game/balancing/rewards.h"
 #include "game/tower/tower_scope.h"
 #include "savegame/towers.h"
 #include "game/tower/transactions/video_result.h"
@@ -73,6 +74,8 @@ class TowerContext final : public engine::Component,
   void grantIdleReward(double offlineCredits, TimeSpan offlineTime, VideoResult how);
   void onBackButton();
   ui::TowerViewServices viewServices();
+  // The currency-given telemetry of a level reward: ZuvizUvov as "Cash", an item by its name.
+  void trackLevelReward(const balancing::RewardEntry& reward);
   Tamsel::SaveGame::DB::Towers const* storedTowers() const;
   // The scene's VIP status; off without a VIP context.
   bool vipActive() const;

@@ -2,6 +2,7 @@
 // away through the idle reward, a blocked return waits, and the floors grow their docks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "flow/tower_context.h"
 #include "flow/rating_context.h"
 #include "flow_fixture.h"
+#include "recording_telemetry.h"
 #include "game/tower/economy/tower_actions.h"
 #include "game/vip/context/vip_context.h"
 #include "game/tower/transactions/tower_transactions.h"
@@ -309,6 +311,31 @@ TEST(TowerContext, AShipBoughtInTheTowerQueuesTheRatingPrompt) {
   ASSERT_TRUE(BuyShip(context, tower, 1, 1));
   f.host.RunFrames(5);
   EXPECT_EQ(f.TopScreen(), ui::RatingScreen::Id);
+}
+
+// The tower's actions and the boost items reach telemetry through the game's wiring.
+TEST(TowerContext, TowerActionsAndBoostItemsAreReportedToTelemetry) {
+  TowerFixture f;
+  auto recording = std::make_unique<RecordingTelemetry>();
+  RecordingTelemetry& telemetry = *recording;
+  f.services.telemetry = std::move(recording);
+  // Level 2 is a milestone.
+  for (auto& floor : f.services.balancing.floorRecords) {
+    floor->unlocks.entries = {{2, balancing::FloorUnlockType::Bonus_50}};
+  }
+  ASSERT_TRUE(f.BootToTower());
+  f.services.currency.SetCredits(100);
+  ASSERT_TRUE(f.ui.QueueTap(ui::FloorUI::UpgradeButtonId(1)));
+  f.host.RunFrames(2);
+  ASSERT_EQ(f.services.currency.Credits(), 80) << "the upgrade happened";
+  EXPECT_NE(std::find(telemetry.events.begin(), telemetry.events.end(),
+                      std::pair<std::string, float>("UpgradeFloor/Tower_01/1/2", 1)),
+            telemetry.events.end());
+
+  f.services.globalBoosts.ActivateBoostItem(balancing::ItemTypes::Boost_x2_1h, TimeManager::UtcNow());
+  ASSERT_EQ(telemetry.currencies.size(), 1u);
+  EXPECT_EQ(telemetry.currencies[0],
+            (RecordingTelemetry::Currency{"Boost_x2_1h", 1, "Inventory", true}));
 }
 
 }  // namespace
