@@ -10,6 +10,7 @@
 #include "flow/save_notice.h"
 #include "flow/scene_contexts.h"
 #include "flow/tower_context.h"
+#include "flow/tower_sounds.h"
 #include "game/boosts/frame/global_boost_frame.h"
 #include "game/vip/context/vip_context.h"
 #include "game/tower/tower_messages.h"
@@ -49,6 +50,7 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      rating.storeLink = s->balancing.applicationLinks.StoreLink(
                          com::varnokgames::statemachine::RunningPlatform());
                      rating.ListenToShipPurchases<ShipBoughtMessage>(tower.Bus());
+                     world.Create("TowerSounds").Add<TowerSounds>(tower.Bus());
                      world.Create("SaveNotice").Add<SaveNotice>(*s);
                      world.Create("GlobalBoosts").Add<boosts::GlobalBoostFrame>(s->globalBoosts);
                      world.Create("VipContext")

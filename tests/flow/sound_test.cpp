@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/audio/null_audio.h"
 #include "flow_fixture.h"
+#include "game/tower/tower_messages.h"
+#include "game/tower/tower_scope.h"
 #include "ui/game_sounds.h"
 #include "ui/menu_sound.h"
 
@@ -73,6 +78,49 @@ TEST(GameSound, StoredSwitchesApplyAtStartAndEffectsByNamePlayThroughTheEffectsG
   EXPECT_EQ(audio.History().back().request.clip, ui::sounds::LevelUp);
   EXPECT_FLOAT_EQ(audio.History().back().request.gain, 0.5f);
   EXPECT_FALSE(audio.History().back().request.loop);
+}
+
+std::vector<std::string> effectsSince(const engine::NullAudio& audio, size_t from) {
+  std::vector<std::string> clips;
+  for (size_t i = from; i < audio.History().size(); ++i) clips.push_back(audio.History()[i].request.clip);
+  return clips;
+}
+
+TEST(GameSound, TheTowerSoundsItsUpgradesLevelsAndDeliveriesButNotEveryDeliveryOfABusyFrame) {
+  using State = FlyingShip::State;
+  FlowFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  auto& audio = output(f);
+  struct Case {
+    const char* what;
+    std::function<void()> publish;
+    std::vector<std::string> heard;
+  };
+  const auto ship = [](const char* id, State state) { TowerScope::Publish(FlyingShipStateChangedMessage{id, state}); };
+  const std::vector<Case> cases{
+      {"an upgrade", [] { TowerScope::Publish(FloorUpgradeMessage{"Tower_01", 1}); }, {ui::sounds::Upgrade}},
+      {"a claim", [] { TowerScope::Publish(FloorClaimMessage{"Tower_01", 2}); }, {ui::sounds::Upgrade}},
+      {"a level's reward", [] { TowerScope::Publish(PlayerLevelChangedMessage{}); }, {ui::sounds::LevelUp}},
+      {"a ship flying in and unloading", [&] { ship("ship_9_0", State::FlyIn); ship("ship_9_0", State::Unload); }, {}},
+      {"the unloading ends", [&] { ship("ship_9_0", State::FlyOut); }, {ui::sounds::Delivery}},
+      {"two more deliveries in one frame sound once",
+       [&] {
+         ship("ship_9_1", State::Unload);
+         ship("ship_9_2", State::Unload);
+         ship("ship_9_1", State::FlyOut);
+         ship("ship_9_2", State::FlyOut);
+       },
+       {ui::sounds::Delivery}},
+      {"a ship taken out of play while unloading delivers nothing",
+       [&] { ship("ship_9_3", State::Unload); ship("ship_9_3", State::Disabled); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.host.RunFor(1);  // past the spacing of deliveries
+    const size_t before = audio.History().size();
+    c.publish();
+    EXPECT_EQ(effectsSince(audio, before), c.heard);
+  }
 }
 
 }  // namespace
