@@ -75,6 +75,7 @@ void GameObject::attach(std::unique_ptr<Component> owned) {
 void GameObject::Destroy() {
   if (!alive) return;
   alive = false;
+  world.destroyRequested = true;
   for (auto* child : children) child->Destroy();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/logger.h"
 
@@ -128,6 +129,7 @@ void World::teardown(std::vector<GameObject*> roots) {
 }
 
 void World::DestroyPending() {
+  if (!std::exchange(destroyRequested, false)) return;
   std::vector<GameObject*> roots;
   for (const auto& [id, object] : objects) {
     if (!object->alive && (object->parent == nullptr || object->parent->alive)) {

@@ -123,6 +123,8 @@ class World {
   mutable std::unordered_map<std::type_index, KindList> kinds;
   uint64_t nextInstanceId = 1;
   uint64_t nextComponentSequence = 1;
+  // Set by every Destroy since the last DestroyPending, so frames without one skip the scan.
+  bool destroyRequested = false;
   SceneManager scenes{*this};
 };
 
