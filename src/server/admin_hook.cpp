@@ -38,6 +38,9 @@ AdminHook::AdminHook(SaveGameService& saveGames, ServerStore& store)
 
 AdminResponse AdminHook::Handle(std::string_view method, std::string_view target,
                                 std::string_view body) {
+  if (method == "GET" && target == telemetryPrefix.substr(0, telemetryPrefix.size() - 1)) {
+    return listTelemetry(std::nullopt);
+  }
   if (method == "GET" && target.starts_with(telemetryPrefix)) {
     const std::string_view vkid = target.substr(telemetryPrefix.size());
     if (vkid.empty() || vkid.find('/') != std::string_view::npos) return failure(404, "Not found");
@@ -88,15 +91,16 @@ AdminResponse AdminHook::describeUser(const std::string& userId) {
                    .dump()};
 }
 
-AdminResponse AdminHook::listTelemetry(const std::string& vkid) {
+AdminResponse AdminHook::listTelemetry(const std::optional<std::string>& vkid) {
   json events = json::array();
   for (const TelemetryEvent& event : store.LoadTelemetry(vkid)) {
-    events.push_back({{"batchTime", FormatRoundTripUtc(DateTime{event.batchTicks})},
+    events.push_back({{"vkid", event.vkid},
+                      {"batchTime", FormatRoundTripUtc(DateTime{event.batchTicks})},
                       {"receivedTime", FormatRoundTripUtc(DateTime{event.receivedTicks})},
                       {"eventName", event.eventName},
                       {"event", decodedEvent(event.bytes)}});
   }
-  return {200, json{{"vkid", vkid}, {"events", events}}.dump()};
+  return {200, json{{"events", events}}.dump()};
 }
 
 }  // namespace varnok::server

@@ -4,13 +4,16 @@
 //        applies an "AdminMessage" gift on the server side; answers {"hash": condition hash}
 //   GET  /users/USER
 //        answers {"userId", "appliedTransactions", "partitions": {NAME: {"version", "token"}}}
-//   GET  /telemetry/VKID
-//        answers {"vkid", "events": [{"batchTime", "receivedTime", "eventName", "event": {...}}]},
-//        the device's telemetry in the order it arrived, each event with its decoded fields
+//   GET  /telemetry/VKID, GET /telemetry
+//        answers {"events": [{"vkid", "batchTime", "receivedTime", "eventName", "event": {...}}]},
+//        the device's (or every device's) telemetry in the order it arrived, each event with its
+//        decoded fields
 //
 // Errors answer {"error": reason} with the status code of the failure.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "server/network_listener.h"
@@ -28,7 +31,7 @@ class AdminHook {
  private:
   AdminResponse giveAdminMessage(const std::string& userId, std::string_view body);
   AdminResponse describeUser(const std::string& userId);
-  AdminResponse listTelemetry(const std::string& vkid);
+  AdminResponse listTelemetry(const std::optional<std::string>& vkid);
 
   SaveGameService& saveGames;
   ServerStore& store;

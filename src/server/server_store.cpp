@@ -360,12 +360,16 @@ int64_t ServerStore::CountTelemetry() {
   return count.Int(0);
 }
 
-std::vector<TelemetryEvent> ServerStore::LoadTelemetry(std::string_view vkid) {
+std::vector<TelemetryEvent> ServerStore::LoadTelemetry(std::optional<std::string_view> vkid) {
   std::lock_guard lock(readMutex);
   Statement select(*this, readDb,
                    "SELECT vkid, batch_ticks, received_ticks, event_name, bytes FROM telemetry "
-                   "WHERE vkid = ? ORDER BY id");
-  select.Bind(1, vkid);
+                   "WHERE ?1 IS NULL OR vkid = ?1 ORDER BY id");
+  if (vkid) {
+    select.Bind(1, *vkid);
+  } else {
+    select.Bind(1, std::optional<std::string>());
+  }
   std::vector<TelemetryEvent> events;
   while (select.Step()) {
     events.push_back({select.Text(0), select.Int(1), select.Int(2), select.Text(3), select.Blob(4)});

@@ -102,8 +102,8 @@ class ServerStore {
 
   void InsertTelemetry(const std::vector<TelemetryEvent>& events);
   int64_t CountTelemetry();
-  // The events received from one device, in the order they arrived.
-  std::vector<TelemetryEvent> LoadTelemetry(std::string_view vkid);
+  // The events received from one device, or from every device without one, in arrival order.
+  std::vector<TelemetryEvent> LoadTelemetry(std::optional<std::string_view> vkid = std::nullopt);
 
  private:
   class Statement;

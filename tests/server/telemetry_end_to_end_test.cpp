@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/message_catalog.h"
+#include "backend/telemetry_messages.h"
 #include "engine/host/headless_host.h"
 #include "engine/scene/component.h"
 #include "messaging/server_connection.h"
@@ -19,6 +20,7 @@
 #include "support/virtual_loop.h"
 #include "telemetry/connection_telemetry_client.h"
 #include "telemetry/telemetry_service.h"
+#include "telemetry/tracker/tracker_helper.h"
 
 namespace varnok::testing {
 namespace {
@@ -114,6 +116,19 @@ TEST_F(TelemetryEndToEnd, ASessionsEventsArriveInOrderAndReadBackDecoded) {
   // The batch's time is the moment it was queued on the device's clock.
   const std::string queuedAt = FormatRoundTripUtc(DateTime::FromUnixSeconds(1'800'000'000));
   EXPECT_EQ(events[1]["batchTime"], queuedAt);
+
+  // Every device's events, each naming its device; another device's are not in this one's list.
+  Messages::TelemetryTrackEventsMessage other;
+  other.vkid = "VK_other";
+  VarnokGames::Orbisk::Tracker::EventV2 counter("elsewhere", 1);
+  other.events.emplace_back(VarnokGames::Orbisk::Tracker::TrackerHelper::Instance().Serialize(counter));
+  CatalogClient(server->LivePort()).Expect<Messages::TelemetryTrackEventsResponse>(other);
+  EXPECT_EQ(Received()["events"].size(), 7u);
+  const json all = json::parse(HttpRequest(*server->AdminPort(), "GET", "/telemetry").body);
+  ASSERT_EQ(all["events"].size(), 8u);
+  EXPECT_EQ(all["events"][0]["vkid"], Vkid);
+  EXPECT_EQ(all["events"][7]["vkid"], "VK_other");
+  EXPECT_EQ(all["events"][7]["event"]["name"], "elsewhere");
 }
 
 TEST_F(TelemetryEndToEnd, AServerThatIsDownForAWhileLosesNoEvent) {
