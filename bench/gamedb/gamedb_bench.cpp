@@ -1,5 +1,5 @@
 // The database context with a realistic save (3 towers of 40 floors, crew and boosts, plus a small
-// inventory): accepting transactions, each with the snapshot of every loaded partition, plain and
+// inventory): accepting transactions, each with the snapshot of the partitions it declares, plain and
 // merging; the autosave, which writes both checked copies of every partition durably; and the
 // log's appends on the worker, durable on the disk against the same in memory.
 #include <benchmark/benchmark.h>
@@ -166,7 +166,7 @@ struct OpenContext {
   GameDBContext context;
 };
 
-// What the caller of ApplyTransaction waits for: preparation, the snapshot of both partitions,
+// What the caller of ApplyTransaction waits for: the snapshot of both declared partitions, preparation,
 // Apply, the post-condition and the encoding of the log entry; the append itself runs on the
 // worker, which is let catch up between batches outside the timing.
 void applyTransactions(benchmark::State& state, bool merging) {

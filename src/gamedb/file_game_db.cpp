@@ -38,12 +38,21 @@ FileGameDB::FileGameDB(HashedFileUtil files, std::string postfix, GameDBHelper& 
     : files(std::move(files)), postfix(std::move(postfix)), gameDBHelper(gameDBHelper) {}
 
 GameDBPartition& FileGameDB::GetPartition(const GameDBType& type) {
+  CachedPartition* cached = findCached(type);
+  GameDBPartition& partition = cached != nullptr ? *cached->partition : load(type);
   if (trackPartitionAccess && std::find(accessedPartitions.begin(), accessedPartitions.end(),
                                         &type) == accessedPartitions.end()) {
     accessedPartitions.push_back(&type);
+    if (trackedSnapshot != nullptr && !trackedSnapshot->contains(&type)) {
+      try {
+        serialization::Serializer::SerializeInto(partition, (*trackedSnapshot)[&type]);
+      } catch (...) {
+        trackedSnapshot->erase(&type);
+        throw;
+      }
+    }
   }
-  if (CachedPartition* cached = findCached(type)) return *cached->partition;
-  return load(type);
+  return partition;
 }
 
 GameDBPartition& FileGameDB::GetPartitionByName(std::string_view name) {
@@ -92,6 +101,21 @@ FileGameDBSnapshot FileGameDB::CreateSnapshot() const {
   return snapshot;
 }
 
+void FileGameDB::CreateSnapshot(std::span<const GameDBType* const> types,
+                                FileGameDBSnapshot& snapshot) {
+  std::erase_if(snapshot, [&](const auto& entry) {
+    return std::find(types.begin(), types.end(), entry.first) == types.end();
+  });
+  for (const GameDBType* type : types) {
+    try {
+      serialization::Serializer::SerializeInto(GetPartition(*type), snapshot[type]);
+    } catch (...) {
+      snapshot.erase(type);
+      throw;
+    }
+  }
+}
+
 void FileGameDB::RevertToSnapshot(const FileGameDBSnapshot& snapshot) {
   for (CachedPartition& cached : partitionCache) {
     const auto bytes = snapshot.find(cached.type);
@@ -108,13 +132,15 @@ void FileGameDB::RevertToSnapshot(const PartitionData& serverData) {
   partitionCache = std::move(restored);
 }
 
-void FileGameDB::StartPartitionAccessTracking() {
+void FileGameDB::StartPartitionAccessTracking(FileGameDBSnapshot* before) {
   accessedPartitions.clear();
+  trackedSnapshot = before;
   trackPartitionAccess = true;
 }
 
 std::vector<const GameDBType*> FileGameDB::StopPartitionAccessTracking() {
   trackPartitionAccess = false;
+  trackedSnapshot = nullptr;
   return std::exchange(accessedPartitions, {});
 }
 

@@ -58,6 +58,10 @@ class FileGameDB final : public IGameDB {
 
   // Every loaded partition, serialized.
   FileGameDBSnapshot CreateSnapshot() const;
+  // The given partitions (loaded first where needed), serialized into `snapshot`, which then
+  // holds exactly them; its buffers are reused, so a snapshot taken per transaction allocates
+  // nothing once it has been taken a few times.
+  void CreateSnapshot(std::span<const GameDBType* const> types, FileGameDBSnapshot& snapshot);
   // Replaces each loaded partition that the snapshot holds with a fresh copy read from it;
   // partitions loaded after the snapshot was taken keep their content. References to replaced
   // partitions dangle afterwards: fetch partitions again.
@@ -67,8 +71,10 @@ class FileGameDB final : public IGameDB {
   void RevertToSnapshot(const PartitionData& serverData);
 
   // Records every partition fetched until stopped; stopping returns them in the order of their
-  // first fetch and forgets them.
-  void StartPartitionAccessTracking();
+  // first fetch and forgets them. With `before`, a partition that it lacks is serialized into it
+  // at its first fetch, before the caller can change it: the snapshot then covers whatever is
+  // touched, declared or not.
+  void StartPartitionAccessTracking(FileGameDBSnapshot* before = nullptr);
   std::vector<const GameDBType*> StopPartitionAccessTracking();
 
   // Partition name to the version last loaded from or written to the files.
@@ -94,6 +100,7 @@ class FileGameDB final : public IGameDB {
   std::string postfix;
   GameDBHelper& gameDBHelper;
   std::vector<const GameDBType*> accessedPartitions;
+  FileGameDBSnapshot* trackedSnapshot = nullptr;
   bool trackPartitionAccess = false;
   bool isInTransaction = false;
   bool saveRequestDuringTransaction = false;

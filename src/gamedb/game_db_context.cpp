@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "core/time_manager.h"
@@ -202,20 +203,26 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
   transaction->ts = game::TimeManager::UtcNow();
   const auto started = std::chrono::steady_clock::now();
   const ClientTransactionContext ctx;
+  const std::vector<const GameDBType*> needed = transaction->NeededPartitions(ctx);
 
-  if (!tryMerge(transaction, ctx)) {
+  if (!tryMerge(transaction, needed, ctx)) {
     const bool canMerge = transaction->CanMerge();
     db->StartTransactionMode();
-    FileGameDBSnapshot snapshot;
+    FileGameDBSnapshot snapshot = std::move(spareSnapshot);
     try {
-      // Preparing loads the needed partitions, so the snapshot holds all of them.
-      prepareCondition(*transaction, ctx);
-      snapshot = db->CreateSnapshot();
-      applyPrepared(*transaction, ctx);
+      db->CreateSnapshot(needed, snapshot);
+    } catch (...) {
+      db->StopTransactionMode();
+      throw;
+    }
+    try {
+      prepareCondition(*transaction, needed);
+      applyPrepared(*transaction, needed, ctx, snapshot);
       // A transaction the log refuses must not stay applied: replay could never repeat it.
       if (!canMerge) transactionManager->WriteTransaction(*transaction);
     } catch (...) {
-      if (!snapshot.empty()) db->RevertToSnapshot(snapshot);
+      db->RevertToSnapshot(snapshot);
+      spareSnapshot = std::move(snapshot);
       db->StopTransactionMode();
       throw;
     }
@@ -223,6 +230,7 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
       const double at = now();
       mergeWindow = MergeWindow{transaction, std::move(snapshot), at, at, 1};
     } else {
+      spareSnapshot = std::move(snapshot);
       db->StopTransactionMode();
     }
   }
@@ -234,6 +242,7 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
 }
 
 bool GameDBContext::tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
+                             const std::vector<const GameDBType*>& needed,
                              const ITransactionContext& ctx) {
   if (!mergeWindow) return false;
   const bool sameClass =
@@ -244,15 +253,28 @@ bool GameDBContext::tryMerge(const std::shared_ptr<GameDBTransaction>& transacti
   }
   // The merged transaction replaces the open one on the state from before the window; if it
   // fails, the window goes on as it was.
-  const FileGameDBSnapshot current = db->CreateSnapshot();
+  FileGameDBSnapshot& beforeWindow = mergeWindow->snapshot;
+  std::vector<const GameDBType*> covered = needed;
+  for (const auto& [type, bytes] : beforeWindow) {
+    if (!contains(covered, type)) covered.push_back(type);
+  }
+  FileGameDBSnapshot current = std::move(spareSnapshot);
+  db->CreateSnapshot(covered, current);
   try {
-    db->RevertToSnapshot(mergeWindow->snapshot);
-    prepareCondition(*transaction, ctx);
-    applyPrepared(*transaction, ctx);
+    db->RevertToSnapshot(beforeWindow);
+    prepareCondition(*transaction, needed);
+    applyPrepared(*transaction, needed, ctx, current);
   } catch (...) {
     db->RevertToSnapshot(current);
+    spareSnapshot = std::move(current);
     throw;
   }
+  // No transaction in the window touched a partition its snapshot lacks, so that partition's
+  // state before this one is its state before the window.
+  for (auto& [type, bytes] : current) {
+    if (!beforeWindow.contains(type)) beforeWindow.emplace(type, std::move(bytes));
+  }
+  spareSnapshot = std::move(current);
   mergeWindow->transaction = transaction;
   mergeWindow->lastTS = now();
   ++mergeWindow->mergedCounter;
@@ -260,19 +282,19 @@ bool GameDBContext::tryMerge(const std::shared_ptr<GameDBTransaction>& transacti
 }
 
 void GameDBContext::prepareCondition(GameDBTransaction& transaction,
-                                     const ITransactionContext& ctx) {
+                                     const std::vector<const GameDBType*>& needed) {
   // A transaction handed in again after a failed apply starts from an empty condition.
   transaction.condition = TransactionCondition();
-  for (const GameDBType* type : transaction.NeededPartitions(ctx)) {
-    const std::string name = gameDBHelper.GetPartitionName(*type);
+  for (const GameDBType* type : needed) {
+    const std::string& name = gameDBHelper.GetPartitionName(*type);
     transaction.condition.AddCondition(name, db->GetPartition(*type).v.Clone(), newUpdateToken());
   }
 }
 
 void GameDBContext::applyPrepared(const GameDBTransaction& transaction,
-                                  const ITransactionContext& ctx) {
-  const std::vector<const GameDBType*> needed = transaction.NeededPartitions(ctx);
-  db->StartPartitionAccessTracking();
+                                  const std::vector<const GameDBType*>& needed,
+                                  const ITransactionContext& ctx, FileGameDBSnapshot& before) {
+  db->StartPartitionAccessTracking(&before);
   try {
     transaction.Apply(ctx, *db);
   } catch (...) {
@@ -303,6 +325,7 @@ void GameDBContext::closeMergeWindow() {
     log.Error("Dropped merged Transaction " + gameDBHelper.GetTransactionName(*window.transaction) +
               ": " + error.what());
   }
+  spareSnapshot = std::move(window.snapshot);
   db->StopTransactionMode();
 }
 
@@ -361,6 +384,7 @@ void GameDBContext::RestorePartitions(const PartitionData& data) {
 void GameDBContext::StopContext() {
   stopLoops();
   mergeWindow.reset();
+  spareSnapshot.clear();
   db.reset();
   transactionManager.reset();
   folderLock.reset();
@@ -451,8 +475,15 @@ void GameDBContext::logStatistics() {
   transactionTimeMicros = 0;
 }
 
+// One draw from the random source serves a run of tokens: the draw, not the encoding, is the cost.
 std::string GameDBContext::newUpdateToken() {
-  return EncodeBase64(engine::RandomBytes(UpdateTokenBytes));
+  if (tokenBytesUsed + UpdateTokenBytes > tokenBytes.size()) {
+    tokenBytes = engine::RandomBytes(UpdateTokenBytes * TokensPerDraw);
+    tokenBytesUsed = 0;
+  }
+  const auto token = std::span(tokenBytes).subspan(tokenBytesUsed, UpdateTokenBytes);
+  tokenBytesUsed += UpdateTokenBytes;
+  return EncodeBase64(token);
 }
 
 double GameDBContext::now() { return engine::MainExecutor::Current().Now(); }

@@ -123,7 +123,8 @@ class GameDBContext {
   bool IsSaveFailing() const;
 
  private:
-  // A mergeable transaction kept open, with the state from before it opened.
+  // A mergeable transaction kept open, with the state from before it opened of every partition
+  // a transaction in the window declared or touched.
   struct MergeWindow {
     std::shared_ptr<GameDBTransaction> transaction;
     FileGameDBSnapshot snapshot;
@@ -145,9 +146,14 @@ class GameDBContext {
   engine::Task<> replayPendingTransactions();
   ReplayJudgement judgeForReplay(const TransactionCondition& condition);
   bool tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
-                const ITransactionContext& ctx);
-  void prepareCondition(GameDBTransaction& transaction, const ITransactionContext& ctx);
-  void applyPrepared(const GameDBTransaction& transaction, const ITransactionContext& ctx);
+                const std::vector<const GameDBType*>& needed, const ITransactionContext& ctx);
+  void prepareCondition(GameDBTransaction& transaction,
+                        const std::vector<const GameDBType*>& needed);
+  // Applies the prepared transaction; `before` gains the state of every partition it touches
+  // beyond those already in it.
+  void applyPrepared(const GameDBTransaction& transaction,
+                     const std::vector<const GameDBType*>& needed, const ITransactionContext& ctx,
+                     FileGameDBSnapshot& before);
   void closeMergeWindow();
   void stopLoops();
 
@@ -164,7 +170,7 @@ class GameDBContext {
   void closeExpiredMergeWindow();
   void logStatistics();
 
-  static std::string newUpdateToken();
+  std::string newUpdateToken();
   static double now();
 
   static const VarnokGames::Logging::Logger log;
@@ -180,6 +186,12 @@ class GameDBContext {
   int32_t transactionCount = 0;
   int64_t transactionTimeMicros = 0;
   std::optional<MergeWindow> mergeWindow;
+  // Random bytes drawn ahead for update tokens, and how many of them are used.
+  static constexpr size_t TokensPerDraw = 64;
+  std::vector<uint8_t> tokenBytes;
+  size_t tokenBytesUsed = 0;
+  // The buffers of the last snapshot no longer needed, for the next transaction's.
+  FileGameDBSnapshot spareSnapshot;
   bool autosaveDue = false;
   bool autosaveFailing = false;
   // Engine clock time of the next attempt of a failed append, and the wait after it.

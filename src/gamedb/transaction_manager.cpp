@@ -111,32 +111,59 @@ void TransactionManager::repair(const TransactionReadFailure& failure, int32_t i
 }
 
 void TransactionManager::WriteTransaction(GameDBTransaction& transaction) {
-  auto entry = std::make_shared<const std::vector<uint8_t>>(
-      TransactionWriter::EncodeEntry(transaction, shared->helper));
-  const uint64_t generation = shared->generation;
+  const std::vector<uint8_t> entry = TransactionWriter::EncodeEntry(transaction, shared->helper);
+  const std::shared_ptr<Shared::Group> group = shared->addToGroup(entry);
+  if (!group) return;  // the open group's turn is asked for already
   std::shared_ptr<Shared> state = shared;
   // The turn may begin on the worker that ends the turn before it; the pool is looked up then,
   // so that a turn beginning after the engine has gone is logged rather than queued nowhere.
-  state->accessManager.GetAccess([state, entry, generation] {
+  state->accessManager.GetAccess([state, group] {
     try {
-      engine::WorkerPool::Current().Enqueue(
-          [state, entry, generation] { state->append(entry, generation); });
+      engine::WorkerPool::Current().Enqueue([state, group] { state->append(group); });
     } catch (const std::exception& e) {
+      state->sealOpenGroup();
       state->log.Error(std::string("Couldn't queue the transaction for the log: ") + e.what());
       state->accessManager.ReleaseAccess();
     }
   });
 }
 
-void TransactionManager::Shared::append(const Entry& entry, uint64_t requestedGeneration) {
+std::shared_ptr<TransactionManager::Shared::Group> TransactionManager::Shared::addToGroup(
+    std::span<const uint8_t> entry) {
+  std::lock_guard lock(groupMutex);
+  const bool opens = !openGroup;
+  if (opens) {
+    openGroup = std::make_shared<Group>();
+    openGroup->generation = generation;
+  }
+  openGroup->bytes.insert(openGroup->bytes.end(), entry.begin(), entry.end());
+  ++openGroup->entries;
+  return opens ? openGroup : nullptr;
+}
+
+void TransactionManager::Shared::sealOpenGroup() {
+  std::lock_guard lock(groupMutex);
+  openGroup.reset();
+}
+
+void TransactionManager::Shared::append(const std::shared_ptr<Group>& group) {
+  {
+    // From here on the group takes no more entries, and nobody else changes it.
+    std::lock_guard lock(groupMutex);
+    if (openGroup == group) openGroup.reset();
+  }
   {
     std::lock_guard lock(fileMutex);
-    if (generation != requestedGeneration) {
-      log.Warn("Dropped a transaction queued before the transaction log was purged.");
+    if (generation != group->generation) {
+      log.Warn(group->entries == 1
+                   ? std::string("Dropped a transaction queued before the transaction log was "
+                                 "purged.")
+                   : "Dropped " + std::to_string(group->entries) +
+                         " transactions queued before the transaction log was purged.");
     } else {
       try {
-        files.Append(modification.OriginalFile(), *entry);
-        ++transactionCount;
+        files.Append(modification.OriginalFile(), group->bytes);
+        transactionCount += group->entries;
         if (appendFailing.exchange(false)) log.Info("The transaction log is written again.");
       } catch (const std::exception& e) {
         const std::string reason =
@@ -144,9 +171,9 @@ void TransactionManager::Shared::append(const Entry& entry, uint64_t requestedGe
         if (!abandoned) {
           log.Error(reason + ". The transaction and every later one wait for the next attempt.");
           std::lock_guard failedLock(failedMutex);
-          failed = FailedAppend{entry, requestedGeneration};
+          failed = group;
           appendFailing = true;
-          return;  // the turn stays with the failed append
+          return;  // the turn stays with the failed group
         }
         log.Error(reason + ". The database has stopped; the transaction is lost.");
       }
@@ -156,16 +183,15 @@ void TransactionManager::Shared::append(const Entry& entry, uint64_t requestedGe
 }
 
 bool TransactionManager::RetryFailedAppend() {
-  std::optional<Shared::FailedAppend> retry;
+  std::shared_ptr<Shared::Group> retry;
   {
     std::lock_guard lock(shared->failedMutex);
-    retry = std::exchange(shared->failed, std::nullopt);
+    retry = std::exchange(shared->failed, nullptr);
   }
   if (!retry) return false;
   std::shared_ptr<Shared> state = shared;
   try {
-    engine::WorkerPool::Current().Enqueue(
-        [state, retry = *retry] { state->append(retry.entry, retry.generation); });
+    engine::WorkerPool::Current().Enqueue([state, retry] { state->append(retry); });
   } catch (...) {
     std::lock_guard lock(shared->failedMutex);
     shared->failed = std::move(retry);
@@ -174,7 +200,10 @@ bool TransactionManager::RetryFailedAppend() {
   return true;
 }
 
-engine::Task<TransactionReader> TransactionManager::GetReader() { return getReader(shared); }
+engine::Task<TransactionReader> TransactionManager::GetReader() {
+  shared->sealOpenGroup();
+  return getReader(shared);
+}
 
 engine::Task<TransactionReader> TransactionManager::getReader(std::shared_ptr<Shared> state) {
   co_await state->accessManager.GetAccess();
@@ -193,6 +222,7 @@ void TransactionManager::ReleaseReader(TransactionReader& reader) {
 }
 
 engine::Task<> TransactionManager::DeleteTransactionsTill(std::string hash) {
+  shared->sealOpenGroup();
   return deleteTill(shared, std::move(hash));
 }
 
@@ -265,6 +295,7 @@ engine::Task<> TransactionManager::deleteTill(std::shared_ptr<Shared> state, std
 }
 
 engine::Task<> TransactionManager::DeleteTransactionsAfter(std::optional<std::string> hash) {
+  shared->sealOpenGroup();
   return deleteAfter(shared, std::move(hash));
 }
 
@@ -326,10 +357,12 @@ void TransactionManager::PurgeTransactions() {
   {
     std::lock_guard lock(shared->fileMutex);
     ++shared->generation;
+    // Entries queued from now on belong to the new log.
+    shared->sealOpenGroup();
     // A failed append belongs to the replaced state too; its turn goes to whoever waits.
     {
       std::lock_guard failedLock(shared->failedMutex);
-      droppedFailed = std::exchange(shared->failed, std::nullopt).has_value();
+      droppedFailed = std::exchange(shared->failed, nullptr) != nullptr;
       if (droppedFailed) shared->appendFailing = false;
     }
     // A removal paused half-way may have written part of its working copy; the purge starts the

@@ -51,9 +51,12 @@ class TransactionManager {
 
   // Queues the append of the transaction's entry and returns at once. The entry is encoded now,
   // so the transaction may change afterwards; one that readers would refuse as too large throws
-  // GameDBException and nothing is queued. An append that fails (a full or read-only disk) is
-  // logged and keeps its turn, so that every later append waits behind it and the log never
-  // skips a version; RetryFailedAppend tries it again.
+  // GameDBException and nothing is queued. Entries queued before the worker takes them up form
+  // one group: one turn, one write and one flush for all, so a burst wakes the worker once. A
+  // group counts as appended only once its flush has succeeded. One that fails (a full or
+  // read-only disk) is logged, counts none of its entries and keeps its turn, so that every later
+  // append waits behind it and the log never skips a version; RetryFailedAppend tries the whole
+  // group again.
   void WriteTransaction(GameDBTransaction& transaction);
   // An append failed and waits to be tried again.
   bool HasFailedAppend() const { return shared->appendFailing; }
@@ -101,14 +104,19 @@ class TransactionManager {
           baseFileName(std::move(baseFileName)),
           helper(helper) {}
 
-    using Entry = std::shared_ptr<const std::vector<uint8_t>>;
-    // An append that failed, holding its turn until it is tried again.
-    struct FailedAppend {
-      Entry entry;
+    // Entries queued together, back to back, for one append.
+    struct Group {
+      std::vector<uint8_t> bytes;
+      int32_t entries = 0;
       uint64_t generation = 0;
     };
 
-    void append(const Entry& entry, uint64_t requestedGeneration);
+    // Adds the entry to the open group; answers the group when this entry opened it.
+    std::shared_ptr<Group> addToGroup(std::span<const uint8_t> entry);
+    // Later entries go to a new group, behind any turn requested since.
+    void sealOpenGroup();
+    // Runs on the worker in the group's turn.
+    void append(const std::shared_ptr<Group>& group);
     // The error line for entries moved to a side file.
     void logKept(int32_t entries, const std::filesystem::path& file) const;
 
@@ -123,8 +131,12 @@ class TransactionManager {
     std::mutex fileMutex;
     // Counts purges; work requested before a purge does not touch the new log.
     std::atomic<uint64_t> generation = 0;
+    // The group that still takes entries: its append has not begun.
+    std::mutex groupMutex;
+    std::shared_ptr<Group> openGroup;
+    // A group whose append failed, holding its turn until it is tried again.
     std::mutex failedMutex;
-    std::optional<FailedAppend> failed;
+    std::shared_ptr<Group> failed;
     std::atomic<bool> appendFailing = false;
     // The manager is gone: a failed append is not kept for another attempt.
     std::atomic<bool> abandoned = false;

@@ -20,6 +20,13 @@ ByteWriter::ByteWriter(size_t expectedSize) {
   limit = cursor + buffer.size();
 }
 
+ByteWriter::ByteWriter(std::vector<uint8_t> reuse, size_t expectedSize) : buffer(std::move(reuse)) {
+  // Growing within the capacity does not allocate; only the bytes past the old size are filled.
+  buffer.resize(std::max({expectedSize, buffer.capacity(), size_t{1}}));
+  cursor = buffer.data();
+  limit = cursor + buffer.size();
+}
+
 void ByteWriter::grow(size_t length) {
   const size_t used = Size();
   buffer.resize(std::max(buffer.size() * 2, used + length));

@@ -89,6 +89,8 @@ class ByteWriter {
   static constexpr size_t FirstEstimate = 512;
 
   explicit ByteWriter(size_t expectedSize = FirstEstimate);
+  // Writes into `reuse` from its start, keeping the room it already has.
+  ByteWriter(std::vector<uint8_t> reuse, size_t expectedSize);
   ByteWriter(const ByteWriter&) = delete;
   ByteWriter& operator=(const ByteWriter&) = delete;
 

@@ -16,6 +16,15 @@ std::vector<uint8_t> Serializer::Serialize(const Record& root) {
   return out.TakeBytes();
 }
 
+void Serializer::SerializeInto(const Record& root, std::vector<uint8_t>& bytes) {
+  const RecordType& type = root.GetRecordType();
+  const size_t last = type.LastWrittenSize();
+  ByteWriter out(std::move(bytes), last == 0 ? ByteWriter::FirstEstimate : last + last / 8 + 64);
+  detail::WriteRecord(out, root);
+  type.NoteWrittenSize(out.Size());
+  bytes = out.TakeBytes();
+}
+
 std::vector<uint8_t> Serializer::Serialize(const Record* root) {
   if (!root) throw SerializationException("Cannot serialize null as base object");
   return Serialize(*root);

@@ -22,6 +22,10 @@ class Serializer {
   static std::vector<uint8_t> Serialize(const Record& root);
   // As above; a null root is refused.
   static std::vector<uint8_t> Serialize(const Record* root);
+  // Replaces the content of `bytes` with the record, reusing the room the buffer already has, so
+  // that writing the same record over and over allocates nothing. On failure `bytes` holds no
+  // meaningful content.
+  static void SerializeInto(const Record& root, std::vector<uint8_t>& bytes);
 
   // Reads one root record of class T from the whole buffer, or from the `count` bytes at `offset`.
   // Bytes after the root record are ignored. Fails rather than return a partly read record.

@@ -157,5 +157,33 @@ TEST(GameDBContext, LogsAccessToAnUndeclaredPartition) {
   EXPECT_EQ(f.context->Get<Wallet>().v.Version(), 1u);
 }
 
+// A transaction's snapshot holds what it declares and whatever else it touches, taken before
+// the first change, so a refusal undoes an undeclared partition too, loaded before or not.
+TEST(GameDBContext, ARefusalUndoesTheChangesToAnUndeclaredPartition) {
+  for (const bool floorsLoaded : {false, true}) {
+    SCOPED_TRACE(floorsLoaded ? "Floors loaded before" : "Floors loaded by the transaction");
+    ContextFixture f;
+    f.Initialize();
+    f.Earn(5);
+    if (floorsLoaded) {
+      f.Upgrade(1, 2, 1);
+      f.Advance(2.6);  // the upgrade's window closes
+    }
+    const GameDBVersion wallet = f.context->Get<Wallet>().v;
+    auto sneaky = std::make_shared<testing::SneakyTransaction>();
+    sneaky->refuse = true;
+    EXPECT_THROW(f.context->ApplyTransaction(sneaky), InvalidStateException);
+    EXPECT_FALSE(f.context->Get<Floors>().levelByFloor.contains(99));
+    EXPECT_EQ(f.context->Get<Floors>().levelByFloor.contains(1), floorsLoaded);
+    EXPECT_EQ(f.context->Get<Wallet>().credits, floorsLoaded ? 4 : 5);
+    EXPECT_EQ(f.context->Get<Wallet>().v, wallet);
+
+    f.Earn(1);  // the next transaction starts from the undone state
+    f.Settle();
+    EXPECT_EQ(f.context->Get<Wallet>().credits, floorsLoaded ? 5 : 6);
+    EXPECT_EQ(f.context->QueuedTransactions(), floorsLoaded ? 3 : 2);
+  }
+}
+
 }  // namespace
 }  // namespace varnok::gamedb

@@ -210,6 +210,7 @@ TEST_P(FailedAppend, IsRetriedInOrderAndNothingUnloggedReachesTheFiles) {
   f.Settle();
   BlockedLog blocked(f.directory.Path());
   f.Earn(2);
+  f.Settle();  // its append has failed and holds its turn: the next one waits behind it
   f.Earn(4);
   f.AdvancePaced(10.5);  // an autosave falls due while the appends fail
   EXPECT_TRUE(f.context->IsSaveFailing());

@@ -123,14 +123,16 @@ TEST_F(TransactionLog, EachAppendBeginsTheNextOnTheWorkerWithoutTheMainThread) {
 TEST_F(TransactionLog, FailedAppendHoldsTheLaterOnesBackUntilItsRetryLands) {
   initialize();
   std::filesystem::create_directory(logFile());  // a log that cannot be opened for writing
-  for (int i = 0; i < 3; ++i) {
+  NoteTransaction first = Note("n0", 0);
+  manager.WriteTransaction(first);
+  main.RunUntil([&] { return manager.HasFailedAppend(); });
+  for (int i = 1; i < 3; ++i) {
     NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
     manager.WriteTransaction(note);
   }
-  main.RunUntil([&] { return manager.HasFailedAppend(); });
   EXPECT_EQ(manager.TransactionCount(), 0);
   EXPECT_TRUE(manager.HasQueuedWriteTransactions());
-  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 2) << "the later appends wait";
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 1) << "the later appends wait, as one group";
   EXPECT_THAT(lines.StartingWith("[Error] Couldn't append the transaction to the log: Cannot "
                                  "append to \""),
               ::testing::Optional(::testing::HasSubstr("transaction_v6.dat")));
@@ -143,7 +145,7 @@ TEST_F(TransactionLog, FailedAppendHoldsTheLaterOnesBackUntilItsRetryLands) {
     return count;
   };
   main.RunUntil([&] { return failures() == 2; });
-  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 2);
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 1);
 
   std::filesystem::remove(logFile());
   ASSERT_TRUE(manager.RetryFailedAppend());
@@ -152,6 +154,64 @@ TEST_F(TransactionLog, FailedAppendHoldsTheLaterOnesBackUntilItsRetryLands) {
   EXPECT_THAT(notesInLog(), ElementsAre("n0", "n1", "n2"));
   EXPECT_EQ(manager.TransactionCount(), 3);
   EXPECT_TRUE(lines.Contains("[Info] The transaction log is written again."));
+}
+
+// Entries queued while an earlier turn runs form one group: one turn, one write for all of them,
+// none counted until it is written. A failed write holds the whole group back and counts none;
+// the retry writes every entry once.
+TEST_F(TransactionLog, AppendsQueuedTogetherAreWrittenAsOneGroupAndCountedOnlyOnceWritten) {
+  WriteBytes(logFile(), LogOfNotes(1));
+  initialize();
+  TransactionReader reader = main.Run(manager.GetReader());
+  for (int i = 1; i <= 3; ++i) {
+    NoteTransaction note = Note("n" + std::to_string(i), static_cast<uint64_t>(i));
+    manager.WriteTransaction(note);
+  }
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 1) << "the burst asks for one turn";
+  reader.Close();
+  std::filesystem::remove(logFile());
+  std::filesystem::create_directory(logFile());
+  manager.ReleaseReader(reader);
+  main.RunUntil([&] { return manager.HasFailedAppend(); });
+  EXPECT_EQ(manager.TransactionCount(), 1) << "no entry of the failed group counts";
+  int failures = 0;
+  for (const auto& line : lines.Lines()) failures += line.starts_with("[Error] Couldn't append");
+  EXPECT_EQ(failures, 1) << "one write for the whole group";
+  EXPECT_TRUE(manager.HasQueuedWriteTransactions());
+
+  std::filesystem::remove(logFile());
+  WriteBytes(logFile(), LogOfNotes(1));
+  ASSERT_TRUE(manager.RetryFailedAppend());
+  waitForAppends();
+  EXPECT_EQ(ReadBytes(logFile()), LogOfNotes(4));
+  EXPECT_EQ(manager.TransactionCount(), 4);
+}
+
+// A group still taking entries when a reader asks for its turn is closed: later entries queue
+// behind the reader, so every turn runs in the order it was asked for.
+TEST_F(TransactionLog, AReaderClosesTheOpenGroupSoLaterAppendsWaitBehindIt) {
+  WriteBytes(logFile(), LogOfNotes(1));
+  initialize();
+  TransactionReader first = main.Run(manager.GetReader());
+  NoteTransaction n1 = Note("n1", 1);
+  manager.WriteTransaction(n1);
+  std::vector<std::string> seen;
+  auto readBetween = [&]() -> engine::Task<> {
+    TransactionReader between = co_await manager.GetReader();
+    while (between.Next()) {
+      seen.push_back(dynamic_cast<const NoteTransaction&>(*between.Current()).text);
+    }
+    manager.ReleaseReader(between);
+  };
+  auto read = engine::Start(readBetween());
+  NoteTransaction n2 = Note("n2", 2);
+  manager.WriteTransaction(n2);
+  EXPECT_EQ(manager.WriteTransactionQueueCounter(), 3);
+  manager.ReleaseReader(first);
+  main.RunUntil([&] { return read.IsDone(); });
+  EXPECT_THAT(seen, ElementsAre("n0", "n1"));
+  waitForAppends();
+  EXPECT_THAT(notesInLog(), ElementsAre("n0", "n1", "n2"));
 }
 
 TEST_F(TransactionLog, APurgeDropsAFailedAppendAndFreesItsTurn) {

@@ -90,10 +90,11 @@ class FailingTransaction : public GameDBTransaction {
   VK_RECORD_DERIVED(FailingTransaction, GameDBTransaction)
 };
 
-// Declares one partition and touches another.
+// Declares one partition and touches another, and then refuses if told to.
 class SneakyTransaction : public GameDBTransaction {
  public:
   static constexpr std::string_view TransactionName = "Sneaky";
+  bool refuse = false;
 
   std::vector<const GameDBType*> NeededPartitions(const ITransactionContext&) const override {
     return PartitionTypes<Wallet>();
@@ -101,8 +102,9 @@ class SneakyTransaction : public GameDBTransaction {
   void Apply(const ITransactionContext&, IGameDB& db) const override {
     db.Get<Wallet>().credits += 1;
     db.Get<Floors>().levelByFloor[99] = 1;
+    if (refuse) throw InvalidStateException("Sneaky refuses to apply.");
   }
-  VK_RECORD_DERIVED(SneakyTransaction, GameDBTransaction)
+  VK_RECORD_DERIVED(SneakyTransaction, GameDBTransaction, refuse)
 };
 
 inline const std::vector<const GameDBType*>& TestTypes() {

@@ -34,8 +34,8 @@ void runUntilPowerLoss(engine::FileSystem& files, const testing::PowerLossFileSy
   GameDBContext context(files, dataDir);
   varnok::testing::AwaitOnHost(host, context.Initialize(CrashTypes()));
   for (int64_t number = LastRecorded(context) + 1;
-       number <= workloadTransactions && !power.PowerLost(); ++number) {
-    RecordOne(host, context, number);
+       number <= workloadTransactions && !power.PowerLost(); number += StepLength(number)) {
+    RecordStep(host, context, number);
   }
   context.StopContext();
   varnok::testing::SettleOnHost(host);

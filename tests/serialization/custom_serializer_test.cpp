@@ -154,6 +154,21 @@ TEST(CustomSerializer, WritesBackTheSameBytesAfterARead) {
   EXPECT_EQ(Serializer::Serialize(read), bytes);
 }
 
+// Writing into a buffer that held a larger, a smaller or no earlier write gives exactly the bytes
+// of a fresh write: nothing of the old content survives past the new end.
+TEST(CustomSerializer, WritingIntoAUsedBufferGivesTheBytesOfAFreshWrite) {
+  const Towers small = MakeTowers(1, 2, 3);
+  const Towers large = MakeTowers(3, 20, 4);
+  std::vector<uint8_t> buffer;
+  for (const Towers* towers : {&small, &large, &small, &large, &large}) {
+    Serializer::SerializeInto(*towers, buffer);
+    EXPECT_EQ(buffer, Serializer::Serialize(*towers));
+  }
+  std::vector<uint8_t> garbage(100'000, 0xAB);
+  Serializer::SerializeInto(small, garbage);
+  EXPECT_EQ(garbage, Serializer::Serialize(small));
+}
+
 struct Nested : Record {
   SingleInt inner;
   std::optional<SingleInt> maybe;

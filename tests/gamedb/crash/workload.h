@@ -1,5 +1,5 @@
-// The crash tests' workload, one transaction at a time: recorded over one, two or all three
-// partitions and in merge windows, the log's worker drained at every one-second frame as a
+// The crash tests' workload, one transaction at a time or three in a burst: recorded over one,
+// two or all three partitions and in merge windows, the log's worker drained at every one-second frame as a
 // wall-clock pace would (an autosave every 10 transactions), and every seventh step the entries
 // the partition files hold removed, as the server's confirmation does.
 #pragma once
@@ -42,15 +42,34 @@ inline int64_t LastRecorded(GameDBContext& context) {
   return last;
 }
 
-// Records `number` and runs one frame. Answers whether `number` and everything before it are in
-// the log now (a mergeable one reaches it only when its window closes).
-inline bool RecordOne(engine::HeadlessHost& host, GameDBContext& context, int64_t number) {
-  context.ApplyTransaction(RecordTransaction::Numbered(number));
+// How many numbers from `first` on one step records: three back to back, whose appends meet in
+// the log's queue and are written together, where `first` is one past a multiple of ten and none
+// of the three merges; else one.
+inline int64_t StepLength(int64_t first) {
+  if (first % 10 != 1) return 1;
+  for (int64_t number = first; number < first + 3; ++number) {
+    if (Merges(number)) return 1;
+  }
+  return 3;
+}
+
+// Records the step from `first` and runs one frame. Answers whether the step's numbers and
+// everything before them are in the log now (a mergeable one reaches it only when its window
+// closes).
+inline bool RecordStep(engine::HeadlessHost& host, GameDBContext& context, int64_t first) {
+  const int64_t last = first + StepLength(first) - 1;
+  for (int64_t number = first; number <= last; ++number) {
+    context.ApplyTransaction(RecordTransaction::Numbered(number));
+  }
   varnok::testing::SettleOnHost(host);
   host.RunFrames(1);
   varnok::testing::SettleOnHost(host);
-  if (number % 7 == 0) ConfirmSaved(host, context);
-  return !Merges(number);
+  for (int64_t number = first; number <= last; ++number) {
+    if (number % 7 != 0) continue;
+    ConfirmSaved(host, context);
+    break;
+  }
+  return !Merges(last);
 }
 
 }  // namespace varnok::gamedb::crash

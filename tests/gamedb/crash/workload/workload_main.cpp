@@ -1,8 +1,8 @@
 // The crash test's child: opens the database in DIR and records transactions numbered on from the
 // last one it finds, over one, two or all three partitions and in merge windows, with autosaves
 // and removals of confirmed entries in between, until it is killed. On the report descriptor it
-// writes "S n" before submitting transaction n and "A n" once n and everything before it are in
-// the log.
+// writes "S n" before submitting transactions up to n and "A n" once n and everything before it
+// are in the log.
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,9 +31,10 @@ int run(const std::filesystem::path& directory, int reportFd) {
   engine::LinuxFileSystem files;
   GameDBContext context(files, directory);
   testing::AwaitOnHost(host, context.Initialize(crash::CrashTypes()));
-  for (int64_t number = crash::LastRecorded(context) + 1;; ++number) {
-    report(reportFd, 'S', number);
-    if (crash::RecordOne(host, context, number)) report(reportFd, 'A', number);
+  for (int64_t first = crash::LastRecorded(context) + 1;; first += crash::StepLength(first)) {
+    const int64_t last = first + crash::StepLength(first) - 1;
+    report(reportFd, 'S', last);
+    if (crash::RecordStep(host, context, first)) report(reportFd, 'A', last);
   }
 }
 
