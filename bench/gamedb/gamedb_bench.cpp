@@ -1,6 +1,7 @@
 // The database context with a realistic save (3 towers of 40 floors, crew and boosts, plus a small
 // inventory): accepting transactions, each with the snapshot of the partitions it declares, plain and
-// merging; the autosave, which writes both checked copies of every partition durably; and the
+// merging; the autosave, which writes both checked copies of every partition durably, against
+// its part on the main thread; and the
 // log's appends on the worker, durable on the disk against the same in memory.
 #include <benchmark/benchmark.h>
 
@@ -216,6 +217,20 @@ void BM_Autosave(benchmark::State& state) {
       std::filesystem::file_size(directory.Path() / "Inventory_v6_A.dat"));
 }
 BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
+
+// What an autosave costs the main thread: the bytes of both partitions, taken at one moment; the
+// writing above runs on the worker.
+void BM_AutosaveMainThread(benchmark::State& state) {
+  ScratchDirectory directory;
+  engine::LinuxFileSystem files;
+  GameDBHelper helper;
+  helper.RegisterAssembly(benchTypes());
+  FileGameDB db(HashedFileUtil(files, directory.Path()), "v6", helper);
+  fillSave(db.Get<Towers>(), db.Get<Inventory>());
+  for (auto _ : state) benchmark::DoNotOptimize(db.CutForSave());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AutosaveMainThread)->Unit(benchmark::kMillisecond);
 
 // Transactions on their way into the log, from the hand-over to the append on the worker, synced
 // to the device (Arg 1) or kept in memory (Arg 0, the baseline without the device); in batches,

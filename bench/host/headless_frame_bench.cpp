@@ -78,4 +78,37 @@ void BM_HeadlessFrame_EmptyTower(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame_EmptyTower)->Unit(benchmark::kMicrosecond);
 
+// One simulated minute of frames, six autosaves among them: the slowest frame against the median
+// shows whether an autosave still stalls the main thread.
+void BM_HeadlessFrame_EmptyTowerMinuteWithAutosaves(benchmark::State& state) {
+  engine::EngineLog::SetConsoleOutput(false);
+  EmptyTowerGame game;
+  if (!game.Reached()) state.SkipWithError("the game did not reach its tower");
+  const auto frames = static_cast<size_t>(60.0 / game.Host().FrameStep() + 0.5);
+  std::vector<double> frameMicros;
+  frameMicros.reserve(frames);
+  for (auto _ : state) {
+    frameMicros.clear();
+    for (size_t frame = 0; frame < frames; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      game.Host().RunFrames(1);
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
+      frameMicros.push_back(took.count());
+    }
+  }
+  std::sort(frameMicros.begin(), frameMicros.end());
+  const double median = frameMicros[frameMicros.size() / 2];
+  state.counters["median_frame_us"] = median;
+  state.counters["max_frame_us"] = frameMicros.back();
+  state.counters["max_over_median"] = frameMicros.back() / median;
+  // The few slowest frames of a shared machine are the scheduler's; the autosave's would be six.
+  state.counters["p99_9_frame_us"] = frameMicros[frameMicros.size() * 999 / 1000];
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_HeadlessFrame_EmptyTowerMinuteWithAutosaves)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -68,13 +68,28 @@ void FileGameDB::Save(bool force) {
     saveRequestDuringTransaction = true;
     return;
   }
-  std::map<const GameDBType*, GameDBVersion> written;
+  const SaveCut cut = CutForSave();
+  for (const SaveCut::Copy& copy : cut.copies) files.SaveSecure(copy.fileName, copy.payload);
+  persistedVersionState.clear();
+  NotePersisted(cut);
+}
+
+FileGameDB::SaveCut FileGameDB::CutForSave() const {
+  SaveCut cut;
+  cut.copies.reserve(partitionCache.size());
   for (const CachedPartition& cached : partitionCache) {
-    files.SaveSecure(fileName(*cached.type),
-                     serialization::Serializer::Serialize(*cached.partition));
-    written.emplace(cached.type, cached.partition->v.Clone());
+    cut.copies.push_back({cached.type,
+                          PartitionFileName(gameDBHelper.GetPartitionName(*cached.type), postfix),
+                          serialization::Serializer::Serialize(*cached.partition),
+                          cached.partition->v.Clone()});
   }
-  persistedVersionState = std::move(written);
+  return cut;
+}
+
+void FileGameDB::NotePersisted(const SaveCut& cut) {
+  for (const SaveCut::Copy& copy : cut.copies) {
+    persistedVersionState.insert_or_assign(copy.type, copy.version.Clone());
+  }
 }
 
 void FileGameDB::StartTransactionMode() { isInTransaction = true; }
@@ -202,10 +217,6 @@ GameDBPartition& FileGameDB::load(const GameDBType& type) {
 std::string FileGameDB::PartitionFileName(std::string_view partitionName,
                                           std::string_view postfix) {
   return std::string(partitionName) + "_" + std::string(postfix);
-}
-
-std::string FileGameDB::fileName(const GameDBType& type) {
-  return PartitionFileName(gameDBHelper.GetPartitionName(type), postfix);
 }
 
 std::unique_ptr<GameDBPartition> FileGameDB::read(const GameDBType& type,

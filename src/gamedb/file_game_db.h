@@ -46,10 +46,26 @@ class FileGameDB final : public IGameDB {
   // The partition type registered under `name`; an unregistered name is a GameDBException.
   const GameDBType& PartitionType(std::string_view name) const;
 
+  // The loaded partitions as they are at one moment, serialized for their files, so that the
+  // writing may happen elsewhere (on a worker) while the partitions change on.
+  struct SaveCut {
+    struct Copy {
+      const GameDBType* type;
+      std::string fileName;  // the checked-file name
+      std::vector<uint8_t> payload;
+      GameDBVersion version;
+    };
+    std::vector<Copy> copies;  // in the order the partitions were first loaded
+  };
+
   // Writes every loaded partition, in the order they were first loaded. With force false in
   // transaction mode nothing is written, the request is remembered for StopTransactionMode. A
   // failure stops the walk and leaves the persisted state as it was.
   void Save(bool force);
+  // Written through HashedFileUtil::SaveSecure, copy after copy in order, on any thread.
+  SaveCut CutForSave() const;
+  // The cut's partitions are in the files now: their versions become the persisted state.
+  void NotePersisted(const SaveCut& cut);
 
   // While on, Save(false) is deferred; stopping runs a deferred save at once. A failure of that
   // save is logged, not thrown: the files keep their previous content until the next save.
@@ -90,7 +106,6 @@ class FileGameDB final : public IGameDB {
 
   CachedPartition* findCached(const GameDBType& type);
   GameDBPartition& load(const GameDBType& type);
-  std::string fileName(const GameDBType& type);
   static std::unique_ptr<GameDBPartition> read(const GameDBType& type,
                                                std::span<const uint8_t> bytes);
 

@@ -1,14 +1,17 @@
 #include "gamedb/game_db_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <span>
 #include <utility>
 
 #include "core/time_manager.h"
 #include "engine/async/delay.h"
 #include "engine/async/main_executor.h"
+#include "engine/async/worker.h"
 #include "engine/core/exception_text.h"
 #include "engine/platform/crypto.h"
 #include "gamedb/transaction_context.h"
@@ -33,6 +36,16 @@ bool contains(const std::vector<const GameDBType*>& types, const GameDBType* typ
 }  // namespace
 
 const VarnokGames::Logging::Logger GameDBContext::log("GameDB");
+
+// One autosave's disk work. The worker holds the mutex for each partition it writes and checks
+// `stopped` first; stopping the context sets it and then takes the mutex, so once stopping is
+// done, no write of the save is running or begins.
+struct GameDBContext::DiskSave {
+  std::mutex mutex;
+  std::atomic<bool> stopped = false;
+  FileGameDB::SaveCut cut;
+  std::optional<std::string> error;
+};
 
 std::string_view OperationModeName(OperationMode mode) {
   switch (mode) {
@@ -394,6 +407,12 @@ void GameDBContext::StopContext() {
 void GameDBContext::stopLoops() {
   if (cancellationToken) cancellationToken->Cancel();
   cancellationToken.reset();
+  // Waits at most for the one partition being written; nothing of this store is written after.
+  if (diskSave) {
+    diskSave->stopped = true;
+    const std::lock_guard lock(diskSave->mutex);
+  }
+  diskSave.reset();
 }
 
 engine::Task<> GameDBContext::periodicLoop(double seconds, void (GameDBContext::*step)(),
@@ -444,15 +463,49 @@ bool GameDBContext::isDurable() const {
 }
 
 void GameDBContext::saveNow() {
+  if (diskSave) return;  // falls due again and follows once the one on the disk is written
   autosaveDue = false;
-  // A failed write keeps the previous files; the next round tries again.
+  auto save = std::make_shared<DiskSave>();
   try {
-    db->Save(false);
-    if (std::exchange(autosaveFailing, false)) log.Info("Autosave of Partitions works again.");
+    save->cut = db->CutForSave();
+    const HashedFileUtil target(files, directory);
+    engine::WorkerPool::Current()
+        .Run([save, target] { writeSave(*save, target); })
+        .Then([this, save] {
+          if (!save->stopped) finishSave(*save);
+        });
   } catch (const std::exception& error) {
     autosaveFailing = true;
     log.Error(std::string("Autosave failed: ") + error.what());
+    return;
   }
+  diskSave = std::move(save);
+}
+
+void GameDBContext::writeSave(DiskSave& save, const HashedFileUtil& files) {
+  for (const FileGameDB::SaveCut::Copy& copy : save.cut.copies) {
+    const std::lock_guard lock(save.mutex);
+    if (save.stopped) return;
+    try {
+      files.SaveSecure(copy.fileName, copy.payload);
+    } catch (const std::exception& error) {
+      save.error = error.what();
+      return;
+    }
+  }
+}
+
+// A failed write keeps the previous files (every file holds a complete copy, old or new); the
+// next round tries again.
+void GameDBContext::finishSave(const DiskSave& save) {
+  const std::shared_ptr<DiskSave> finished = std::exchange(diskSave, nullptr);
+  if (save.error) {
+    autosaveFailing = true;
+    log.Error("Autosave failed: " + *save.error);
+    return;
+  }
+  db->NotePersisted(save.cut);
+  if (std::exchange(autosaveFailing, false)) log.Info("Autosave of Partitions works again.");
 }
 
 bool GameDBContext::IsSaveFailing() const {

@@ -35,12 +35,12 @@ std::string_view OperationModeName(OperationMode mode);
 // Runs on the main thread only; the log's appends are its one piece of work on another thread.
 //
 // What the files may hold: for every partition, the version in its files is never ahead of the
-// newest version durable in the log. So the autosave writes the partitions only when every
+// newest version durable in the log. So the autosave takes the partitions' bytes only when every
 // transaction applied in memory is durable: no merge window open (its transaction is not logged
 // yet), no append queued, running or failed. A save that falls due otherwise waits, and is made
-// as soon as that holds. Whoever moves the writing elsewhere must take the partitions' bytes at
-// such a moment, and write them before any later state. A replay then finds, per partition,
-// every later entry in the log.
+// as soon as that holds. The bytes are taken on the main thread and written on a worker, one save
+// at a time, so no later state reaches the files before them; the persisted state moves on once
+// they are written. A replay then finds, per partition, every later entry in the log.
 class GameDBContext {
  public:
   static constexpr std::string_view PartitionPostfix = "v6";
@@ -166,7 +166,11 @@ class GameDBContext {
   // when its wait is over.
   void followUpSaving();
   bool isDurable() const;
+  // Takes the partitions' bytes and hands them to the worker, unless a save is on the disk still.
   void saveNow();
+  struct DiskSave;
+  static void writeSave(DiskSave& save, const HashedFileUtil& files);
+  void finishSave(const DiskSave& save);
   void closeExpiredMergeWindow();
   void logStatistics();
 
@@ -192,6 +196,8 @@ class GameDBContext {
   size_t tokenBytesUsed = 0;
   // The buffers of the last snapshot no longer needed, for the next transaction's.
   FileGameDBSnapshot spareSnapshot;
+  // The autosave whose bytes are being written on the worker.
+  std::shared_ptr<DiskSave> diskSave;
   bool autosaveDue = false;
   bool autosaveFailing = false;
   // Engine clock time of the next attempt of a failed append, and the wait after it.

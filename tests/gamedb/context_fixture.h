@@ -92,11 +92,13 @@ struct ContextFixture {
   // appends run on a worker thread, which virtual frames would simply outrun.
   void Settle() { varnok::testing::SettleOnHost(host); }
 
-  // Moves the engine clock on, after the appends queued so far have finished (as they would in
-  // real time long before the next autosave).
+  // Moves the engine clock on, after the appends queued so far have finished, and lets the disk
+  // work queued meanwhile (appends, an autosave's writing) finish too, as all of it would in real
+  // time long before the next autosave.
   void Advance(double seconds) {
     Settle();
     host.RunFor(seconds);
+    Settle();
   }
 
   // Moves the engine clock on in half-second steps, letting the appends finish at each, as a
