@@ -1,5 +1,5 @@
-# Copies the content, breaks three rules in it (unsorted milestones, a repeated tower id, a
-# falling production rate) and checks that `varnok-content validate` reports exactly those and
+# Copies the content, breaks four rules in it (unsorted milestones, a repeated tower id, a
+# falling production rate, a reminder whose text key has no English text) and checks that `varnok-content validate` reports exactly those and
 # fails. Run with -DTOOL=varnok-content -DCONTENT=content-dir -DWORK=scratch-dir.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${CONTENT}/ DESTINATION ${WORK})
@@ -20,6 +20,7 @@ replace(floors/Tower_01_Floor_03.json [[{"level": 15, "type": "Bonus_50"}]]
 replace(floors/Tower_01_Floor_02.json [["productionRate": 140,]] [["productionRate": 100,]])
 file(COPY_FILE ${dir}/towers/Tower_01.json ${dir}/towers/Tower_01_Copy.json)
 replace(tower_list.json [["Tower_02"]] [["Tower_02", "Tower_01_Copy"]])
+replace(global.json [["Notification.Daily.NewDay"]] [["Notification.Daily.Newday"]])
 
 execute_process(COMMAND ${TOOL} validate ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE output
                 ERROR_VARIABLE errors)
@@ -28,6 +29,7 @@ tower_list: First occurence: Tower_01_Copy
 tower_list: Second occurence: Tower_01
 Tower_01_Floor_02: Floor Balancing Production is not strictly monotonic increasing. idx: 4
 Tower_01_Floor_03: Floor unlocks are not sorted correctly!
+global: notifications: the text Notification.Daily.Newday is not a key of languages/EN.json
 ]])
 if(NOT output STREQUAL expected)
   message(FATAL_ERROR "validate printed:\n${output}\n${errors}\nexpected:\n${expected}")

@@ -18,6 +18,7 @@
 #include "game/balancing/validation.h"
 #include "game/minigame/symbol_match_commands.h"
 #include "game/minigame/symbol_resolver.h"
+#include "localization/language_content.h"
 #include "statemachine/script_json.h"
 #include "statemachine/script_text.h"
 
@@ -126,12 +127,30 @@ std::vector<varnok::balancing::Violation> validateTutorials(
   return out;
 }
 
+// The reminders' texts are keys of the languages; one without an English text would show its key.
+std::vector<varnok::balancing::Violation> validateReminderTexts(
+    const varnok::balancing::BalancingContent& content, const com::varnokgames::loca::LanguageContent& languages) {
+  std::vector<varnok::balancing::Violation> out;
+  const auto& reminders = content.global.notifications;
+  std::vector<std::string> keys;
+  for (const auto& entry : reminders.notifications) keys.push_back(entry.Text());
+  keys.push_back(reminders.tutorialNotificationText.text);
+  for (const auto& key : keys) {
+    if (!languages.texts.contains(key)) {
+      out.push_back({"global", "notifications: the text " + key + " is not a key of languages/EN.json"});
+    }
+  }
+  return out;
+}
+
 // Every violation on its own line; standard output holds nothing else.
 int validate(const std::string& contentDir) {
   const varnok::balancing::BalancingContent content = varnok::balancing::LoadBalancing(contentDir);
+  const auto languages = com::varnokgames::loca::LoadLanguages(contentDir);
   std::vector<varnok::balancing::Violation> violations = varnok::balancing::Validate(content);
   for (auto& violation : validateTutorials(contentDir, content))
     violations.push_back(std::move(violation));
+  for (auto& violation : validateReminderTexts(content, languages)) violations.push_back(std::move(violation));
   for (const auto& violation : violations)
     std::cout << violation.record << ": " << violation.message << '\n';
   std::cerr << "varnok-content: " << contentDir << ": " << violations.size()
