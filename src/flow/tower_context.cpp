@@ -21,6 +21,7 @@
 #include "game/tower/stored_crew_perks.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "game/vip/context/vip_context.h"
+#include "ui/floor/floor_upgrade_screen.h"
 #include "ui/screen_controller.h"
 #include "ui/tower/tower_screens.h"
 
@@ -297,6 +298,8 @@ void TowerContext::ShowFloorUpgradeMenu(int32_t floorId) {
   config->FloorId = floorId;
   config->Tower = towerBalancing;
   config->Services = viewServices();
+  config->ShowHelp = [this] { services.helpshift.ShowFAQ(); };
+  config->CrewRandom = std::make_shared<SeededRandomSource>();
   config->ClosedCallback = [](const bool&) {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::FloorUpgradeScreen::Id));
   };

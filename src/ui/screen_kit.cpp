@@ -42,12 +42,31 @@ void MakeFadingRoot(engine::GameObject& root, AnimatorScreen& screen, engine::Co
   screen.fadeOut = "FadeOut";
 }
 
+SimpleButton& AddClickCatcher(engine::GameObject& parent, const std::string& interfaceId) {
+  auto& object = parent.GetWorld().Create(interfaceId, &parent);
+  object.Add<engine::UiRect>().SetStretch();
+  auto& image = object.Add<engine::Image>(engine::Color{0, 0, 0, 0});
+  auto& button = object.Add<SimpleButton>(interfaceId);
+  button.canvasRenderer = &image;
+  return button;
+}
+
 engine::GameObject& AddPanel(engine::GameObject& parent, const std::string& name, engine::Vec2 position,
                              engine::Vec2 size, engine::Color color) {
   auto& panel = parent.GetWorld().Create(name, &parent);
   panel.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, position, size);
   panel.Add<engine::Image>(color, 18);
   return panel;
+}
+
+engine::Image& AddSprite(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                         engine::Vec2 position, engine::Vec2 size, engine::Color color) {
+  auto& object = parent.GetWorld().Create(name, &parent);
+  object.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, position, size);
+  auto& image = object.Add<engine::Image>(color);
+  image.sprite = sprite;
+  image.raycastTarget = false;
+  return image;
 }
 
 engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, const std::string& text,

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/animated_screen.h"
+#include "ui/simple_button.h"
 #include "ui/stateful_button.h"
 
 namespace varnok::ui::kit {
@@ -37,9 +38,15 @@ void MakeBackdropRoot(engine::GameObject& root, engine::Color backdrop = Backdro
 // The same with an animator running FadeController(); wires `screen` to it.
 void MakeFadingRoot(engine::GameObject& root, AnimatorScreen& screen, engine::Color backdrop = Backdrop);
 
+// A transparent button over the whole of `parent`, beneath the children added after it: the
+// tap-outside catcher of a pop-up.
+SimpleButton& AddClickCatcher(engine::GameObject& parent, const std::string& interfaceId);
 // A centred rounded panel of `size` canvas units, offset by `position` from the parent's centre.
 engine::GameObject& AddPanel(engine::GameObject& parent, const std::string& name, engine::Vec2 position,
                              engine::Vec2 size, engine::Color color = Panel);
+// A generated sprite ("ship", "circle", "star", "chest") tinted `color`.
+engine::Image& AddSprite(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                         engine::Vec2 position, engine::Vec2 size, engine::Color color);
 engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
                        engine::Vec2 position, engine::Vec2 size, float fontSize = 22);
 // A stateful button with a centred caption; `accent` picks the bright look.

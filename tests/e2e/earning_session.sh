@@ -25,6 +25,8 @@ fail() { echo "FAIL: $*"; exit 1; }
   echo "wait 1"
   echo "tap BuyShip_1"
   echo "wait 0.5"
+  echo "tap NewShipOk"
+  echo "wait 0.5"
   echo "tap FloorScreenClose"
   echo "wait 1"
   for round in $(seq 1 40); do

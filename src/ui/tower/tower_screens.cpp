@@ -1,23 +1,12 @@
 #include "ui/tower/tower_screens.h"
 
-#include <cstdio>
-
-#include "game/ships/ship_helper.h"
-#include "game/tower/economy/tower_actions.h"
-#include "savegame/towers.h"
 #include "ui/screen_kit.h"
 #include "util/number_format.h"
 
 namespace varnok::ui {
 namespace {
 
-using Tamsel::SaveGame::DB::Towers;
-
 std::string amount(double value) { return NumberFormatUtil::DoubleToFormatedString(value); }
-
-void setCaption(StatefulButton& button, const std::string& caption) {
-  if (auto* text = button.Object().GetInChildren<engine::Text>()) text->text = caption;
-}
 
 }  // namespace
 
@@ -32,68 +21,6 @@ void TowerScreen::OnHide(bool lastTime) {
 }
 
 void TowerScreen::OnScreenDestroyed() { BackButtonStack::Instance().RemoveCallback(backHandler); }
-
-void FloorUpgradeScreen::Init(const std::shared_ptr<ScreenData>& data) {
-  config = std::dynamic_pointer_cast<Config>(data);
-}
-
-void FloorUpgradeScreen::OnShow(bool firstTime) {
-  TowerScreen::OnShow(firstTime);
-  if (!firstTime) return;
-  if (closeButton) closeButton->Clicked.Connect([this](StatefulButton&) { close(); });
-  for (size_t i = 0; i < buyButtons.size(); ++i) {
-    buyButtons[i]->Clicked.Connect([this, i](StatefulButton&) { buy(static_cast<int32_t>(i)); });
-  }
-}
-
-void FloorUpgradeScreen::OnUpdate() {
-  if (!config || config->Tower == nullptr || config->Services.saveGame == nullptr) return;
-  const auto& tower = *config->Tower;
-  const auto* floor = tower.GetFloor(config->FloorId);
-  if (floor == nullptr) return;
-  const auto& towers = config->Services.saveGame->Get<Towers>();
-  const auto& stored = game::ShipHelper::StoredFloor(towers, tower.id, config->FloorId);
-  const auto modifiers = TowerViewServices::Modifiers();
-  const double credits = config->Services.currency != nullptr ? config->Services.currency->Credits() : 0;
-  if (header) {
-    header->text = "Floor " + std::to_string(config->FloorId) + "  Level " + std::to_string(stored.Level());
-  }
-  for (size_t i = 0; i < shipTexts.size(); ++i) {
-    const auto idx = static_cast<int32_t>(i);
-    const bool bought = stored.HasBoughtShip(idx);
-    char duration[32];
-    std::snprintf(duration, sizeof duration, "%.1f",
-                  game::ShipHelper::GetShipDuration(tower, towers, config->FloorId, idx, modifiers));
-    std::string text = "Ship " + std::to_string(idx + 1) + ": " +
-                       amount(game::ShipHelper::GetShipIncome(tower, towers, config->FloorId, idx, modifiers)) +
-                       " per " + duration + " s";
-    if (bought && !stored.HasAssignedCrewMember(idx)) text += "  (no pilot)";
-    if (!bought && stored.Level() < floor->GetUnlockLevelForShip(idx)) {
-      text += "  unlocks at level " + std::to_string(floor->GetUnlockLevelForShip(idx));
-    }
-    shipTexts[i]->text = text;
-    auto& button = *buyButtons[i];
-    button.Object().SetActive(!bought);
-    const double price = floor->GetPurchaseCostForShip(idx);
-    button.SetState(stored.Level() >= floor->GetUnlockLevelForShip(idx) && price <= credits);
-    setCaption(button, "Buy " + amount(price));
-  }
-}
-
-void FloorUpgradeScreen::buy(int32_t shipIdx) {
-  if (!config || config->Tower == nullptr || config->Services.saveGame == nullptr ||
-      config->Services.currency == nullptr) {
-    return;
-  }
-  const auto& services = config->Services;
-  const game::TowerActionContext context{*services.saveGame, *services.currency, services.trackEvent,
-                                         services.utcNow ? services.utcNow() : DateTime{}};
-  game::BuyShip(context, *config->Tower, config->FloorId, shipIdx);
-}
-
-void FloorUpgradeScreen::close() {
-  if (config) config->CallClosedCallback(false);
-}
 
 void IdleRewardScreen::Init(const std::shared_ptr<ScreenData>& data) {
   config = std::dynamic_pointer_cast<Config>(data);
@@ -167,24 +94,6 @@ Screen& fadingScreen(engine::GameObject& root) {
 }
 
 }  // namespace
-
-ScreenTemplate FloorUpgradeScreenTemplate(int32_t maxShipCount) {
-  return {FloorUpgradeScreen::Id, FloorUpgradeScreen::Id, [maxShipCount](engine::GameObject& root) -> IScreen& {
-            auto& screen = fadingScreen<FloorUpgradeScreen>(root);
-            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {500, 620});
-            screen.header = &kit::AddLabel(panel, "Header", "", {0, -270}, {460, 40}, 26);
-            for (int32_t i = 0; i < maxShipCount; ++i) {
-              const float y = -190 + 110 * static_cast<float>(i);
-              screen.shipTexts.push_back(&kit::AddLabel(panel, "Ship" + std::to_string(i), "", {-70, y},
-                                                        {330, 60}, 17));
-              screen.buyButtons.push_back(&kit::AddButton(panel, FloorUpgradeScreen::BuyButtonId(i), "Buy",
-                                                          {170, y}, {130, 50}));
-            }
-            screen.closeButton = &kit::AddButton(panel, FloorUpgradeScreen::CloseButtonId, "Close",
-                                                 {0, 260}, {200, 56}, false);
-            return screen;
-          }};
-}
 
 ScreenTemplate IdleRewardScreenTemplate(bool vip) {
   const char* id = vip ? IdleRewardScreen::VipId : IdleRewardScreen::NoAdsId;

@@ -1,6 +1,5 @@
-// The screens the tower opens: the floor screen with its ships, the idle reward in its two
-// variants, the leave-game question and the level-up reward. Each closes through its closed
-// callback; the tower pops it from there.
+// The screens the tower opens: the idle reward in its two variants, the leave-game question and
+// the level-up reward. Each closes through its closed callback; the tower pops it from there.
 #pragma once
 
 #include <cstdint>
@@ -35,40 +34,6 @@ class TowerScreen : public AnimatorScreen {
 
  private:
   BackAction backHandler;
-};
-
-// The floor's ships: figures, crew and the buy button of each; the value passed on close says
-// whether an advertisement was watched from it.
-class FloorUpgradeScreen final : public TowerScreen {
- public:
-  static constexpr const char* Id = "FloorUpgradeScreen";
-  static constexpr const char* CloseButtonId = "FloorScreenClose";
-  // A ship's buy button: "BuyShip_" + the ship index.
-  static std::string BuyButtonId(int32_t shipIdx) { return "BuyShip_" + std::to_string(shipIdx); }
-
-  struct Config : TypedScreenConfig<bool> {
-    int32_t FloorId = 0;
-    const balancing::TowerBalancing* Tower = nullptr;
-    TowerViewServices Services;
-  };
-
-  LiveRef<engine::Text> header;
-  std::vector<engine::Text*> shipTexts;
-  std::vector<StatefulButton*> buyButtons;
-  LiveRef<StatefulButton> closeButton;
-
-  void Init(const std::shared_ptr<ScreenData>& data) override;
-  void OnShow(bool firstTime) override;
-  void OnUpdate() override;
-
- protected:
-  void onBack() override { close(); }
-
- private:
-  void buy(int32_t shipIdx);
-  void close();
-
-  std::shared_ptr<Config> config;
 };
 
 // What the player earned while away, and the doubled amount the take button books. The VIP
@@ -152,7 +117,6 @@ class LevelUpScreen final : public TowerScreen {
   std::shared_ptr<Config> config;
 };
 
-ScreenTemplate FloorUpgradeScreenTemplate(int32_t maxShipCount);
 // `vip` picks the VIP variant.
 ScreenTemplate IdleRewardScreenTemplate(bool vip);
 ScreenTemplate LeaveGameScreenTemplate();

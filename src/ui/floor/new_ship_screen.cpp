@@ -1,0 +1,52 @@
+#include "ui/floor/new_ship_screen.h"
+
+#include "ui/screen_kit.h"
+
+namespace varnok::ui {
+namespace {
+
+namespace text {
+constexpr const char* Title = "New ship!";
+constexpr const char* Ship = "Ship ";
+constexpr const char* JoinsFloor = " joins floor ";
+constexpr const char* Ok = "Great";
+}  // namespace text
+
+constexpr engine::Color ShipColor{120, 200, 255, 255};
+constexpr engine::Color GlowColor{242, 176, 60, 90};
+
+}  // namespace
+
+void NewShipScreen::Init(const std::shared_ptr<ScreenData>& data) {
+  config = std::dynamic_pointer_cast<Config>(data);
+}
+
+void NewShipScreen::OnShow(bool firstTime) {
+  TowerScreen::OnShow(firstTime);
+  if (!firstTime) return;
+  if (okButton) okButton->Clicked.Connect([this](StatefulButton&) { close(); });
+  if (caption && config) {
+    caption->text = text::Ship + std::to_string(config->ShipIdx + 1) + text::JoinsFloor +
+                    std::to_string(config->FloorId);
+  }
+}
+
+void NewShipScreen::close() {
+  if (config) config->CallClosedCallback();
+}
+
+ScreenTemplate NewShipScreenTemplate() {
+  return {NewShipScreen::Id, NewShipScreen::Id, [](engine::GameObject& root) -> IScreen& {
+            auto& screen = root.Add<NewShipScreen>();
+            kit::MakeFadingRoot(root, screen);
+            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 400});
+            kit::AddLabel(panel, "Title", text::Title, {0, -150}, {400, 44}, 32);
+            kit::AddSprite(panel, "Glow", "circle", {0, -40}, {220, 150}, GlowColor);
+            kit::AddSprite(panel, "Ship", "ship", {0, -40}, {180, 100}, ShipColor);
+            screen.caption = &kit::AddLabel(panel, "Caption", "", {0, 70}, {400, 32}, 22);
+            screen.okButton = &kit::AddButton(panel, NewShipScreen::OkButtonId, text::Ok, {0, 145}, {200, 60});
+            return screen;
+          }};
+}
+
+}  // namespace varnok::ui
