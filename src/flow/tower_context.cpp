@@ -14,6 +14,7 @@
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
 #include "flow/player_level_context.h"
+#include "flow/scene_contexts.h"
 #include "game/ships/income_util.h"
 #include "game/tower/economy/player_level.h"
 #include "game/tower/economy/settlement_time_table.h"
@@ -21,7 +22,12 @@
 #include "game/tower/stored_crew_perks.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "game/vip/context/vip_context.h"
+#include "statemachine/platform.h"
 #include "ui/floor/floor_upgrade_screen.h"
+#include "ui/haptics.h"
+#include "ui/map/map_screen.h"
+#include "ui/menu/game_menu_screen.h"
+#include "ui/menu/leave_game_screen.h"
 #include "ui/screen_controller.h"
 #include "ui/tower/tower_screens.h"
 
@@ -304,6 +310,56 @@ void TowerContext::ShowFloorUpgradeMenu(int32_t floorId) {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::FloorUpgradeScreen::Id));
   };
   layer->PushScreen(ui::FloorUpgradeScreenTemplate(floor->MaxShipCount()), config);
+}
+
+void TowerContext::ShowMap() {
+  auto* layer = menu();
+  if (layer == nullptr || towerBalancing == nullptr) return;
+  auto config = std::make_shared<ui::MapScreen::Config>();
+  config->Towers = services.balancing.towers.AllTowers();
+  config->CurrentTowerId = towerId;
+  config->Services = viewServices();
+  config->Preview = [this](const balancing::TowerBalancing& tower) { return PreviewIdleReward(tower.id); };
+  config->ClosedCallback = [this](const ui::MapResult& result) {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::MapScreen::Id));
+    if (!result.valid || result.towerId == towerId || GetTowerBalancingById(result.towerId) == nullptr) return;
+    log.Info("Switching to tower " + result.towerId);
+    ContextConfigStore::Instance().StoreConfig(ClearSceneContext::SwitchTower(result.towerId));
+    if (auto* lifecycle = Lifecycle::Instance()) lifecycle->SwitchToClearScene();
+  };
+  layer->PushScreen(ui::MapScreenTemplate(config->Towers), config);
+}
+
+void TowerContext::ShowGameMenu() {
+  if (auto* tutorial = ui::ScreenController::TutorialInstance(); tutorial != nullptr && tutorial->ScreenCount() > 0) {
+    return;
+  }
+  auto* layer = menu();
+  if (layer == nullptr) return;
+  auto config = std::make_shared<ui::GameMenuScreen::Config>();
+  config->Settings = services.localSettings.get();
+  config->ApplySettings = [this] { applySettings(); };
+  if (services.saveGame->IsInitialized()) config->PlayerHandle = services.saveGame->Statistics().vkid;
+  config->OpenUrl = [this](const std::string& url) { services.platform.urlOpener.OpenUrl(url); };
+  config->StoreLink = services.balancing.applicationLinks.StoreLink(com::varnokgames::statemachine::RunningPlatform());
+  config->ShowSupport = [this] { services.helpshift.ShowFAQ(); };
+  config->VersionLine = [this] { return "v" + services.platform.appInfo.Version(); };
+  config->ClosedCallback = [] {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::GameMenuScreen::Id));
+  };
+  layer->PushScreen(ui::GameMenuScreenTemplate(), config);
+}
+
+void TowerContext::applySettings() {
+  if (!services.localSettings) return;
+  const auto& settings = *services.localSettings;
+  auto& platform = services.platform;
+  platform.display.SetSleepTimeout(settings.SleepMode() ? engine::SleepTimeoutSystemSetting
+                                                        : engine::SleepTimeoutNever);
+  services.audio.SetMusic(settings.Music());
+  services.audio.SetSFX(settings.SFX());
+  ui::Haptics::Configure(&platform.vibration, settings.Vibration());
+  platform.appInfo.SetTargetFrameRate(settings.TargetFPS());
 }
 
 void TowerContext::ShowLevelUpScreen() {

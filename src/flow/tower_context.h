@@ -60,6 +60,10 @@ class TowerContext final : public engine::Component,
   void HandleSuspend();
 
   void ShowFloorUpgradeMenu(int32_t floorId);
+  // The map: entering another tower switches to it through the clear scene.
+  void ShowMap();
+  // Ignored while the tutorial shows a screen.
+  void ShowGameMenu();
   // Only while a level's reward waits.
   void ShowLevelUpScreen();
   void SetTowerScrolling(bool enabled);
@@ -71,6 +75,8 @@ class TowerContext final : public engine::Component,
   // The factor over the time away since `left`, as a settlement at `now` earns with it.
   TimeList settlementTable(const Tamsel::SaveGame::DB::TowersTowerSuspendState& left,
                            DateTime now) const;
+  // Puts the stored device settings into force.
+  void applySettings();
   void grantIdleReward(double offlineCredits, TimeSpan offlineTime, VideoResult how);
   void onBackButton();
   ui::TowerViewServices viewServices();

@@ -40,21 +40,6 @@ void IdleRewardScreen::take() {
   if (config) config->CallClosedCallback(config->videoResult);
 }
 
-void LeaveGameScreen::Init(const std::shared_ptr<ScreenData>& data) {
-  config = std::dynamic_pointer_cast<TypedScreenConfig<bool>>(data);
-}
-
-void LeaveGameScreen::OnShow(bool firstTime) {
-  TowerScreen::OnShow(firstTime);
-  if (!firstTime) return;
-  if (leaveButton) leaveButton->Clicked.Connect([this](StatefulButton&) { answer(true); });
-  if (stayButton) stayButton->Clicked.Connect([this](StatefulButton&) { answer(false); });
-}
-
-void LeaveGameScreen::answer(bool leave) {
-  if (config) config->CallClosedCallback(leave);
-}
-
 void LevelUpScreen::Init(const std::shared_ptr<ScreenData>& data) {
   config = std::dynamic_pointer_cast<Config>(data);
 }
@@ -103,17 +88,6 @@ ScreenTemplate IdleRewardScreenTemplate(bool vip) {
             kit::AddLabel(panel, "Title", vip ? "Welcome back, VIP" : "Welcome back", {0, -110}, {420, 40}, 28);
             screen.amountText = &kit::AddLabel(panel, "Amount", "", {0, -20}, {420, 90}, 22);
             screen.takeButton = &kit::AddButton(panel, IdleRewardScreen::TakeButtonId, "Take", {0, 100}, {220, 60});
-            return screen;
-          }};
-}
-
-ScreenTemplate LeaveGameScreenTemplate() {
-  return {LeaveGameScreen::Id, LeaveGameScreen::Id, [](engine::GameObject& root) -> IScreen& {
-            auto& screen = fadingScreen<LeaveGameScreen>(root);
-            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 260});
-            kit::AddLabel(panel, "Question", "Leave the game?", {0, -60}, {400, 40}, 26);
-            screen.leaveButton = &kit::AddButton(panel, LeaveGameScreen::LeaveButtonId, "Leave", {-100, 60}, {170, 56});
-            screen.stayButton = &kit::AddButton(panel, LeaveGameScreen::StayButtonId, "Stay", {100, 60}, {170, 56}, false);
             return screen;
           }};
 }

@@ -1,5 +1,5 @@
-// The screens the tower opens: the idle reward in its two variants, the leave-game question and
-// the level-up reward. Each closes through its closed callback; the tower pops it from there.
+// The screens the tower opens: the idle reward in its two variants and the level-up reward. Each
+// closes through its closed callback; the tower pops it from there.
 #pragma once
 
 #include <cstdint>
@@ -65,28 +65,6 @@ class IdleRewardScreen final : public TowerScreen {
   std::shared_ptr<Config> config;
 };
 
-// Asks whether to leave the game: true to leave.
-class LeaveGameScreen final : public TowerScreen {
- public:
-  static constexpr const char* Id = "LeaveGameScreen";
-  static constexpr const char* LeaveButtonId = "LeaveGameLeave";
-  static constexpr const char* StayButtonId = "LeaveGameStay";
-
-  LiveRef<StatefulButton> leaveButton;
-  LiveRef<StatefulButton> stayButton;
-
-  void Init(const std::shared_ptr<ScreenData>& data) override;
-  void OnShow(bool firstTime) override;
-
- protected:
-  void onBack() override { answer(false); }
-
- private:
-  void answer(bool leave);
-
-  std::shared_ptr<TypedScreenConfig<bool>> config;
-};
-
 // The next level's reward. Taking it (or the back button) asks `Take`, which answers whether the
 // screen shows the following level; otherwise the screen closes.
 class LevelUpScreen final : public TowerScreen {
@@ -119,7 +97,6 @@ class LevelUpScreen final : public TowerScreen {
 
 // `vip` picks the VIP variant.
 ScreenTemplate IdleRewardScreenTemplate(bool vip);
-ScreenTemplate LeaveGameScreenTemplate();
 ScreenTemplate LevelUpScreenTemplate();
 
 }  // namespace varnok::ui

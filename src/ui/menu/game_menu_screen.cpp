@@ -1,0 +1,166 @@
+#include "ui/menu/game_menu_screen.h"
+
+#include "ui/screen_kit.h"
+
+namespace varnok::ui {
+namespace {
+
+namespace text {
+constexpr const char* Title = "Menu";
+constexpr const char* Player = "Player ";
+constexpr const char* Settings = "Settings";
+constexpr const char* Music = "Music";
+constexpr const char* Sound = "Sound effects";
+constexpr const char* Vibration = "Vibration";
+constexpr const char* FloatingTexts = "Floating texts";
+constexpr const char* Sleep = "Screen sleep";
+constexpr const char* FrameRate = "Frame rate";
+constexpr const char* On = ": on";
+constexpr const char* Off = ": off";
+constexpr const char* Low = ": low";
+constexpr const char* Medium = ": medium";
+constexpr const char* High = ": high";
+constexpr const char* Language = "Language";
+constexpr const char* Support = "Support";
+constexpr const char* Rate = "Rate us";
+constexpr const char* Facebook = "Facebook";
+constexpr const char* Terms = "Terms";
+constexpr const char* Privacy = "Privacy";
+constexpr const char* Close = "Close";
+}  // namespace text
+
+constexpr engine::Color SectionColor{160, 176, 220, 255};
+
+void showSwitch(StatefulButton* button, const char* name, bool on) {
+  if (button == nullptr) return;
+  if (on) {
+    button->SetImages({"", kit::Accent}, {"", kit::AccentPressed});
+  } else {
+    button->SetImages({"", kit::Muted}, {"", kit::MutedPressed});
+  }
+  if (auto* caption = button->Object().GetInChildren<engine::Text>()) {
+    caption->text = std::string(name) + (on ? text::On : text::Off);
+    caption->color = on ? kit::AccentTextColor : kit::TextColor;
+  }
+}
+
+}  // namespace
+
+void GameMenuScreen::Init(const std::shared_ptr<ScreenData>& data) {
+  config = std::dynamic_pointer_cast<Config>(data);
+}
+
+void GameMenuScreen::OnShow(bool firstTime) {
+  TowerScreen::OnShow(firstTime);
+  if (!firstTime || !config) return;
+  if (closeButton) closeButton->Clicked.Connect([this](StatefulButton&) { close(); });
+  if (outside) outside->Clicked.Connect([this](SimpleButton&) { close(); });
+  using Settings = settings::LocalSettingsManager;
+  const auto toggle = [this](LiveRef<StatefulButton>& button, std::function<void(Settings&)> edit) {
+    if (button) button->Clicked.Connect([this, edit](StatefulButton&) { change(edit); });
+  };
+  toggle(musicButton, [](Settings& s) { s.SetMusic(!s.Music()); });
+  toggle(soundButton, [](Settings& s) { s.SetSFX(!s.SFX()); });
+  toggle(vibrationButton, [](Settings& s) { s.SetVibration(!s.Vibration()); });
+  toggle(floatingTextsButton, [](Settings& s) { s.SetTextsOn(!s.TextsOn()); });
+  toggle(sleepButton, [](Settings& s) { s.SetSleepMode(!s.SleepMode()); });
+  toggle(frameRateButton, [](Settings& s) { s.SetNextFPS(); });
+  const auto action = [](LiveRef<StatefulButton>& button, const std::function<void()>& act) {
+    if (!button) return;
+    button->Object().SetActive(static_cast<bool>(act));
+    if (act) button->Clicked.Connect([act](StatefulButton&) { act(); });
+  };
+  action(languageButton, config->ShowLanguageSelection);
+  action(supportButton, config->ShowSupport);
+  wireLink(rateButton, config->StoreLink);
+  wireLink(facebookButton, config->FacebookLink);
+  wireLink(termsButton, config->TermsLink);
+  wireLink(privacyButton, config->PrivacyLink);
+  if (handleText) handleText->text = config->PlayerHandle.empty() ? "" : text::Player + config->PlayerHandle;
+  showSwitches();
+}
+
+void GameMenuScreen::OnUpdate() {
+  if (config && versionText && config->VersionLine) versionText->text = config->VersionLine();
+}
+
+void GameMenuScreen::wireLink(LiveRef<StatefulButton>& button, const std::string& link) {
+  if (!button) return;
+  button->Object().SetActive(!link.empty());
+  if (link.empty()) return;
+  button->Clicked.Connect([this, link](StatefulButton&) {
+    if (config && config->OpenUrl) config->OpenUrl(link);
+  });
+}
+
+void GameMenuScreen::change(const std::function<void(settings::LocalSettingsManager&)>& edit) {
+  if (!config || config->Settings == nullptr) return;
+  edit(*config->Settings);
+  if (config->ApplySettings) config->ApplySettings();
+  showSwitches();
+}
+
+void GameMenuScreen::showSwitches() {
+  if (!config || config->Settings == nullptr) return;
+  const auto& settings = *config->Settings;
+  showSwitch(musicButton.Get(), text::Music, settings.Music());
+  showSwitch(soundButton.Get(), text::Sound, settings.SFX());
+  showSwitch(vibrationButton.Get(), text::Vibration, settings.Vibration());
+  showSwitch(floatingTextsButton.Get(), text::FloatingTexts, settings.TextsOn());
+  showSwitch(sleepButton.Get(), text::Sleep, settings.SleepMode());
+  if (auto* button = frameRateButton.Get()) {
+    const int32_t level = settings.FPS();
+    const char* name = level == static_cast<int32_t>(settings::GraphicsLevel::Low)    ? text::Low
+                       : level == static_cast<int32_t>(settings::GraphicsLevel::High) ? text::High
+                                                                                      : text::Medium;
+    if (auto* caption = button->Object().GetInChildren<engine::Text>()) {
+      caption->text = std::string(text::FrameRate) + name;
+    }
+  }
+}
+
+void GameMenuScreen::close() {
+  if (config) config->CallClosedCallback();
+}
+
+ScreenTemplate GameMenuScreenTemplate() {
+  return {GameMenuScreen::Id, GameMenuScreen::Id, [](engine::GameObject& root) -> IScreen& {
+            auto& screen = root.Add<GameMenuScreen>();
+            kit::MakeFadingRoot(root, screen);
+            screen.outside = &kit::AddClickCatcher(root, GameMenuScreen::OutsideId);
+            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {510, 880});
+            kit::AddLabel(panel, "Title", text::Title, {0, -400}, {460, 44}, 32);
+            screen.handleText = &kit::AddLabel(panel, "Handle", "", {0, -358}, {460, 26}, 17);
+            kit::AddLabel(panel, "SettingsTitle", text::Settings, {0, -315}, {460, 30}, 22).color = SectionColor;
+            const engine::Vec2 size{225, 58};
+            const auto at = [](int column, int row) {
+              return engine::Vec2{column == 0 ? -120.0f : 120.0f, -260.0f + 70.0f * static_cast<float>(row)};
+            };
+            screen.musicButton = &kit::AddButton(panel, GameMenuScreen::MusicButtonId, text::Music, at(0, 0), size);
+            screen.soundButton = &kit::AddButton(panel, GameMenuScreen::SoundButtonId, text::Sound, at(1, 0), size);
+            screen.vibrationButton =
+                &kit::AddButton(panel, GameMenuScreen::VibrationButtonId, text::Vibration, at(0, 1), size);
+            screen.floatingTextsButton =
+                &kit::AddButton(panel, GameMenuScreen::FloatingTextsButtonId, text::FloatingTexts, at(1, 1), size);
+            screen.sleepButton = &kit::AddButton(panel, GameMenuScreen::SleepButtonId, text::Sleep, at(0, 2), size);
+            screen.frameRateButton =
+                &kit::AddButton(panel, GameMenuScreen::FrameRateButtonId, text::FrameRate, at(1, 2), size, false);
+            screen.languageButton =
+                &kit::AddButton(panel, GameMenuScreen::LanguageButtonId, text::Language, at(0, 4), size, false);
+            screen.supportButton =
+                &kit::AddButton(panel, GameMenuScreen::SupportButtonId, text::Support, at(1, 4), size, false);
+            screen.rateButton = &kit::AddButton(panel, GameMenuScreen::RateButtonId, text::Rate, at(0, 5), size, false);
+            screen.facebookButton =
+                &kit::AddButton(panel, GameMenuScreen::FacebookButtonId, text::Facebook, at(1, 5), size, false);
+            screen.termsButton = &kit::AddButton(panel, GameMenuScreen::TermsButtonId, text::Terms, at(0, 7), size, false);
+            screen.privacyButton =
+                &kit::AddButton(panel, GameMenuScreen::PrivacyButtonId, text::Privacy, at(1, 7), size, false);
+            screen.versionText = &kit::AddLabel(panel, "Version", "", {0, 300}, {470, 26}, 15);
+            screen.versionText->color = SectionColor;
+            screen.closeButton =
+                &kit::AddButton(panel, GameMenuScreen::CloseButtonId, text::Close, {0, 385}, {200, 56}, false);
+            return screen;
+          }};
+}
+
+}  // namespace varnok::ui
