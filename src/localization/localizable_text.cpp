@@ -113,7 +113,10 @@ void LocalizableText::OnDestroy() {
 LocalizableText& Localize(varnok::engine::Text& label, std::string_view key) {
   auto& object = label.Object();
   if (auto* existing = object.Get<LocalizableText>()) {
-    existing->Show(lookUp(key));
+    // The same text again keeps the label as it is, so a view may localize on every refresh. The
+    // content's texts carry their key as their id.
+    const auto& shown = existing->textAssetRef;
+    if (shown == nullptr || shown->Text().GetId() != key) existing->Show(lookUp(key));
     return *existing;
   }
   return object.Add<LocalizableText>(lookUp(key));

@@ -62,8 +62,9 @@ class LocalizableText final : public varnok::engine::Component {
   int listener = 0;
 };
 
-// Puts the text of `key` into `label` from now on and returns the component that keeps it there.
-// A key the content lacks shows the key itself, and is logged once.
+// Puts the text of `key` into `label` from now on and returns the component that keeps it there;
+// asked again for the key it shows, it changes nothing (the values of the last SetText stay). A key
+// the content lacks shows the key itself, and is logged once.
 LocalizableText& Localize(varnok::engine::Text& label, std::string_view key);
 
 // The text of `key` in the current language once, for texts composed in code; the key itself when

@@ -29,9 +29,11 @@ struct Fixture {
   static LanguageContent content() {
     LanguageContent content;
     content.config.supportedLanguageList = {EN, DE, FR};
+    // As the loader makes them: each text's id is its key.
     const auto add = [&](const char* key, std::vector<std::string> texts) {
-      content.texts.emplace(
-          key, std::make_shared<LocalizableTextPropertyAsset>(LocalizableTextPropertyAsset{Written(std::move(texts))}));
+      LocalizableTextPropertyAsset asset{Written(std::move(texts))};
+      asset.text.id = key;
+      content.texts.emplace(key, std::make_shared<LocalizableTextPropertyAsset>(std::move(asset)));
     };
     add("Score", {"##1## of ##2## floors", "##1## von ##2## Etagen"});
     add("Twice", {"##1##, and again ##1##", "##1## und nochmal ##1##"});
@@ -137,7 +139,11 @@ TEST(LocalizableText, TheLastCallWinsAndItsKindIsRemembered) {
   f.manager.SetLanguage(DE);
   EXPECT_EQ(label.text, "a von b Etagen");
 
-  // Localizing the label again shows the new text, its placeholders as authored.
+  // Localizing the label for the same key changes nothing; for another key it shows the new text,
+  // its placeholders as authored.
+  EXPECT_EQ(&Localize(label, "Score"), &text);
+  EXPECT_EQ(label.text, "a von b Etagen");
+  EXPECT_EQ(text.CachedData(), CachedDataType::string3);
   EXPECT_EQ(&Localize(label, "Hello"), &text);
   EXPECT_EQ(label.text, "Hallo");
   EXPECT_EQ(text.CachedData(), CachedDataType::none);
