@@ -12,7 +12,7 @@ void HeadlessGameHost::RunFor(double seconds, const std::function<bool()>& after
   // Counted in whole frames like HeadlessHost::RunFor, so 5 s at 60 frames per second is 300.
   const long long frames = std::llround(seconds / host.FrameStep());
   for (long long i = 0; i < frames && !host.GetEngine().HasQuit(); ++i) {
-    host.RunFrames(1);
+    RunFrame();
     if (!afterFrame()) return;
   }
 }

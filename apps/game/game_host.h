@@ -43,9 +43,15 @@ class HeadlessGameHost final : public GameHost {
 
   explicit HeadlessGameHost(engine::HeadlessHost& host, Screenshotter screenshot = {});
 
+  // Called before every frame; it may hold the frame back (real time for a peer to answer).
+  void SetFramePacer(std::function<void()> pacer) { this->pacer = std::move(pacer); }
+
   engine::Engine& GetEngine() override { return host.GetEngine(); }
   double Seconds() const override { return host.Clock().Monotonic() - start; }
-  void RunFrame() override { host.RunFrames(1); }
+  void RunFrame() override {
+    if (pacer) pacer();
+    host.RunFrames(1);
+  }
   void RunFor(double seconds, const std::function<bool()>& afterFrame) override;
   void JumpWallClock(double seconds) override { host.JumpWallClock(seconds); }
   void SaveScreenshot(const std::string& path) override;
@@ -53,6 +59,7 @@ class HeadlessGameHost final : public GameHost {
  private:
   engine::HeadlessHost& host;
   Screenshotter screenshot;
+  std::function<void()> pacer;
   double start;
 };
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "backend/client/orbisk_server_config.h"
 #include "engine/core/logger.h"
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_platform.h"
@@ -59,6 +60,11 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+// While a request waits for the server, a headless frame takes at least its step divided by this
+// in real time: the virtual clock may not run away from a reply that takes real time, yet a server
+// that is down costs a 30 s request time-out only 3 s.
+constexpr double ServerWaitSpeedup = 10.0;
+
 struct Plan {
   // The clock of a headless run starts here; the options were checked against it.
   int64_t startUtcTicks;
@@ -67,7 +73,17 @@ struct Plan {
   std::vector<app::ScriptLine> lines;
   balancing::BalancingContent content;
   com::varnokgames::loca::LanguageContent languages;
+  VarnokGames::Orbisk::OrbiskServerConfigManager server;
 };
+
+// The built-in "OrbiskServerConfig" asset beside the content, or the --server address.
+VarnokGames::Orbisk::OrbiskServerConfigManager serverConfig(const app::GameOptions& options,
+                                                            const std::filesystem::path& contentDir) {
+  auto manager = VarnokGames::Orbisk::OrbiskServerConfigManager(
+      VarnokGames::Orbisk::LoadOrbiskServerConfig(contentDir), options.serverUrl);
+  Logger("Engine").Info("The server: " + manager.LiveEnvironmentURL());
+  return manager;
+}
 
 std::filesystem::path contentDirectory(const app::GameOptions& options) {
   if (!options.contentDir.empty()) return options.contentDir;
@@ -225,7 +241,7 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
 int runHeadless(Plan& plan) {
   const engine::DisplayValues display;
   engine::LinuxPlatform platform(platformOptions(plan.options, true, display));
-  game::GameServices services(platform.Services());
+  game::GameServices services(platform.Services(), /*interactive=*/false, plan.server);
   services.balancing = std::move(plan.content);
   services.languages.SetContent(std::move(plan.languages));
 
@@ -255,6 +271,15 @@ int runHeadless(Plan& plan) {
     };
   }
   app::HeadlessGameHost gameHost(host, screenshot);
+  const auto waitingStep = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(host.FrameStep() / ServerWaitSpeedup));
+  auto lastFrame = std::chrono::steady_clock::now();
+  gameHost.SetFramePacer([&services, &lastFrame, waitingStep] {
+    if (services.serverConnection.InFlightMessageCount() > 0) {
+      std::this_thread::sleep_until(lastFrame + waitingStep);
+    }
+    lastFrame = std::chrono::steady_clock::now();
+  });
   // An endless headless run goes at wall-clock pace.
   const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(host.FrameStep()));
@@ -278,7 +303,7 @@ std::unique_ptr<engine::IAudioBackend> windowSound() {
 
 int runWindow(Plan& plan, const engine::DisplayValues& display) {
   engine::LinuxPlatform platform(platformOptions(plan.options, false, display));
-  game::GameServices services(platform.Services(), /*interactive=*/true, windowSound());
+  game::GameServices services(platform.Services(), /*interactive=*/true, plan.server, windowSound());
   services.balancing = std::move(plan.content);
   services.languages.SetContent(std::move(plan.languages));
   engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);
@@ -293,7 +318,7 @@ int run(const app::GameOptions& options, int64_t startUtcTicks) {
   Plan plan{startUtcTicks, options, script,
             options.scriptFile.empty() ? std::vector<app::ScriptLine>{}
                                        : script.Parse(readFile(options.scriptFile)),
-            loadContent(options), loadLanguages(options)};
+            loadContent(options), loadLanguages(options), serverConfig(options, contentDirectory(options))};
   if (options.headless) return runHeadless(plan);
   if (!engine::DisplayAvailable()) {
     log.Info("No display available; running headless.");

@@ -22,6 +22,14 @@ namespace {
 
 using namespace varnok;
 
+// The A/B group as a server answers it: the benchmark measures frames, not the network.
+class AnsweredAbGroup final : public VarnokGames::Orbisk::IConfigService {
+ public:
+  engine::Future<std::optional<std::string>> GetABGroup() override {
+    return engine::FromResult(std::optional<std::string>("A"));
+  }
+};
+
 class EmptyTowerGame {
  public:
   EmptyTowerGame()
@@ -29,6 +37,7 @@ class EmptyTowerGame {
         services(platform.Services()),
         ui(host.GetEngine()) {
     services.balancing = balancing::LoadBalancing(VARNOK_CONTENT_DIR);
+    services.config = std::make_unique<AnsweredAbGroup>();
     host.GetEngine().SetSurfaceSize(display.width, display.height);
     auto& scenes = host.GetWorld().Scenes();
     game::RegisterGameScenes(scenes, services);

@@ -1,6 +1,6 @@
 // The server-facing services the boot sequence starts: environments, A/B group, the device user
-// and the database sync. The stand-ins answer as a reachable server does for a fresh
-// install; the client services replace them.
+// and the database sync, as the flow sees them (tests put doubles in their place). The client
+// services under backend/client implement them; telemetry has its own module.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ class IDevEnvironmentService {
  public:
   virtual ~IDevEnvironmentService() = default;
   virtual varnok::engine::Future<std::vector<DevEnvironment>> GetAvailableDevEnvironments() = 0;
+  virtual void ShutDownService() {}
 };
 
 class IConfigService {
@@ -28,6 +29,7 @@ class IConfigService {
   virtual ~IConfigService() = default;
   // The player's A/B group; empty or absent when the server has none.
   virtual varnok::engine::Future<std::optional<std::string>> GetABGroup() = 0;
+  virtual void ShutDownService() {}
 };
 
 class IUserService {
@@ -35,44 +37,32 @@ class IUserService {
   virtual ~IUserService() = default;
   // Restores a stored user and logs in.
   virtual void Initialize() = 0;
+  // Stops the refresh loop and forgets the credentials until the next Initialize.
+  virtual void ShutDownService() = 0;
   virtual bool HasStoredUser() const = 0;
   virtual void RegisterNewUser(const std::string& vkid, const std::string& abGroup,
                                const std::string& environment) = 0;
+  // The server's user id; none without an account.
+  virtual std::optional<std::string> UserId() const = 0;
+  virtual std::optional<std::string> VKID() const = 0;
+  virtual std::optional<std::string> ABGroup() const = 0;
+  // "ABCD-EFGH" from the user id, "N/A" without one.
+  virtual std::string UserHandle() const = 0;
+  // The token of the current login; empty until logged in.
+  virtual std::string AuthenticationToken() const = 0;
+  bool HasAuthToken() const { return !AuthenticationToken().empty(); }
 };
 
 class IGameDBSyncService {
  public:
   virtual ~IGameDBSyncService() = default;
   virtual void Initialize() = 0;
+  // Stops uploading and clears a server-sync request.
+  virtual void ShutDownService() = 0;
+  // The server asked for its state to be taken over; nothing is uploaded until a restart.
+  virtual bool IsServerSyncRequested() const = 0;
   // Raised when the server holds a newer save game.
   varnok::engine::Signal<> ServerSyncRequested;
-};
-
-class StandInDevEnvironmentService final : public IDevEnvironmentService {
- public:
-  varnok::engine::Future<std::vector<DevEnvironment>> GetAvailableDevEnvironments() override;
-};
-
-class StandInConfigService final : public IConfigService {
- public:
-  varnok::engine::Future<std::optional<std::string>> GetABGroup() override;
-};
-
-// Logs the registration under the tag "UserService"; afterwards it has a stored user.
-class StandInUserService final : public IUserService {
- public:
-  void Initialize() override {}
-  bool HasStoredUser() const override { return registered; }
-  void RegisterNewUser(const std::string& vkid, const std::string& abGroup,
-                       const std::string& environment) override;
-
- private:
-  bool registered = false;
-};
-
-class StandInGameDBSyncService final : public IGameDBSyncService {
- public:
-  void Initialize() override {}
 };
 
 }  // namespace VarnokGames::Orbisk

@@ -1,5 +1,8 @@
 #include "flow/game_services.h"
 
+#include "backend/client/config_service.h"
+#include "backend/client/game_db_sync_service.h"
+#include "backend/client/user_service.h"
 #include "engine/host/engine.h"
 #include "game/balancing/balancing_loader.h"
 #include "game/save_schema/game_save_schema.h"
@@ -24,7 +27,7 @@ std::unique_ptr<ui::IMenuLayer> makeMenuLayer(GameServices& services) {
 
 VarnokGames::Orbisk::ConnectionTelemetryClient::Sources telemetrySources(GameServices& services) {
   return {
-      .connection = [&services] { return services.serverConnection; },
+      .connection = [&services] { return &services.serverConnection.Connection(); },
       // The stored account carries the save game's device identifier.
       .storedVkid = [&services]() -> std::optional<std::string> {
         if (!services.users->HasStoredUser() || !services.saveGame->IsInitialized()) return std::nullopt;
@@ -44,6 +47,7 @@ VarnokGames::Orbisk::ConnectionTelemetryClient::Sources telemetrySources(GameSer
 }  // namespace
 
 GameServices::GameServices(engine::Platform platform, bool interactive,
+                           VarnokGames::Orbisk::OrbiskServerConfigManager server,
                            std::unique_ptr<engine::IAudioBackend> soundOutput)
     : platform(platform),
       interactive(interactive),
@@ -55,17 +59,27 @@ GameServices::GameServices(engine::Platform platform, bool interactive,
                                                            platform.dataDirectory.Path())),
       notifications(std::make_unique<settings::NotificationHandler>(
           platform.notifications, platform.appInfo, balancing.global.notifications)),
-      environments(std::make_unique<VarnokGames::Orbisk::StandInDevEnvironmentService>()),
-      config(std::make_unique<VarnokGames::Orbisk::StandInConfigService>()),
-      users(std::make_unique<VarnokGames::Orbisk::StandInUserService>()),
+      serverConnection(server),
+      environments(std::make_unique<VarnokGames::Orbisk::DevEnvironmentService>()),
+      config(std::make_unique<VarnokGames::Orbisk::ConfigService>(client)),
+      users(std::make_unique<VarnokGames::Orbisk::UserService>(
+          client,
+          VarnokGames::Orbisk::UserCredentialsStore(platform.fileSystem, platform.dataDirectory.Path(),
+                                                    platform.keyStore),
+          platform.appInfo)),
       telemetryClient(telemetrySources(*this)),
       telemetry(std::make_unique<VarnokGames::Orbisk::TelemetryService>(telemetryClient)),
-      sync(std::make_unique<VarnokGames::Orbisk::StandInGameDBSyncService>()),
+      sync(std::make_unique<VarnokGames::Orbisk::GameDBSyncService>(
+          client, [this] { return saveGame ? saveGame->Database() : nullptr; },
+          [this](const std::string& name, float value) {
+            if (telemetry) telemetry->TrackEvent(name, value);
+          })),
       menu(makeMenuLayer(*this)),
       tutorials(std::make_unique<tutorial::StandInTutorialGate>()),
       languages(platform.fileSystem, platform.dataDirectory.Path(),
                 std::string(com::varnokgames::loca::DeviceLanguageFromEnvironment())),
       audioOutput(soundOutput ? std::move(soundOutput) : std::make_unique<engine::NullAudio>()) {
+  client.SetTokenSource([this] { return users ? users->AuthenticationToken() : std::string(); });
   globalBoosts.BoostItemUsed.Connect([this](balancing::ItemTypes item) {
     telemetry->TrackCurrencySpend(balancing::ItemTypeName(item), 1, "Inventory");
   });

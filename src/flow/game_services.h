@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "backend/client/orbisk_client_context.h"
+#include "backend/client/orbisk_server_config.h"
+#include "backend/client/orbisk_server_connection.h"
 #include "backend/client_services.h"
 #include "messaging/server_connection.h"
 #include "telemetry/connection_telemetry_client.h"
@@ -52,8 +55,10 @@ class CurrentGameState final : public Tamsel::SaveGame::IGameState {
 struct GameServices {
   // `interactive`: a player is there to answer screens (a window run). Otherwise (headless runs,
   // tests) prompts answer themselves and what would wait for the player gives up instead.
+  // `server`: where the client services connect (nothing connects before the first request).
   // `soundOutput`: where the mixer plays (the window's audio device); silence (NullAudio) without.
   explicit GameServices(engine::Platform platform, bool interactive = false,
+                        VarnokGames::Orbisk::OrbiskServerConfigManager server = {},
                         std::unique_ptr<engine::IAudioBackend> soundOutput = nullptr);
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
@@ -73,11 +78,13 @@ struct GameServices {
   std::unique_ptr<settings::LocalSettingsManager> localSettings;
   std::unique_ptr<settings::DSGVOManager_v2> consent;
   std::unique_ptr<settings::NotificationHandler> notifications;
+  // The one connection to the server and what the client services share; declared before the
+  // services, which use them to the end.
+  VarnokGames::Orbisk::OrbiskServerConnection serverConnection;
+  VarnokGames::Orbisk::OrbiskClientContext client{serverConnection};
   std::unique_ptr<VarnokGames::Orbisk::IDevEnvironmentService> environments;
   std::unique_ptr<VarnokGames::Orbisk::IConfigService> config;
   std::unique_ptr<VarnokGames::Orbisk::IUserService> users;
-  // The client's one connection to the server; none while the game runs without a server.
-  VarnokGames::BinaryMessaging::ServerConnection* serverConnection = nullptr;
   // Telemetry's view of the connection and the account; the lifecycle raises its notifications.
   VarnokGames::Orbisk::ConnectionTelemetryClient telemetryClient;
   std::unique_ptr<VarnokGames::Orbisk::ITelemetryService> telemetry;

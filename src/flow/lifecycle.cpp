@@ -115,8 +115,14 @@ void Lifecycle::SwitchToSyncDown() {
   state = LifecycleState::SyncDown;
 }
 
-void Lifecycle::OnUpdate() { services.telemetryClient.OnUpdate.Emit(GetWorld().Time().deltaTime); }
+void Lifecycle::OnUpdate() {
+  if (Instance() != this) return;
+  services.telemetryClient.OnUpdate.Emit(GetWorld().Time().deltaTime);
+  services.client.OnUpdate.Emit();
+}
 
+// The client services hear the pause after the session bookkeeping, so that a session's end is
+// in the log before their loops stop.
 void Lifecycle::OnAppPause(bool paused) {
   // Quitting goes to the background first, so telemetry hears the quit as this pause.
   services.telemetryClient.OnPauseStateChanged.Emit(paused);
@@ -126,6 +132,11 @@ void Lifecycle::OnAppPause(bool paused) {
     services.session.OnSessionStart();
     services.notifications->CancelAllNotifications();
   }
+  services.client.OnPauseStateChanged.Emit(paused);
+}
+
+void Lifecycle::OnAppQuit() {
+  if (Instance() == this) services.client.OnPauseStateChanged.Emit(true);
 }
 
 void Lifecycle::HandleSuspend() {

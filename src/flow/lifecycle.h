@@ -63,9 +63,11 @@ class Lifecycle final : public engine::Component, public engine::InstanceSlot<Li
 
   void OnCreate() override;
   void OnDestroy() override;
-  // Raises the telemetry client's frame, pause and scene notifications.
+  // Raises the frame, pause and scene notifications of the client services and telemetry.
   void OnUpdate() override;
   void OnAppPause(bool paused) override;
+  // The client services stop their loops, as for a pause.
+  void OnAppQuit() override;
 
  private:
   void addSounds();

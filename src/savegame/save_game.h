@@ -48,6 +48,10 @@ class ISaveGame : public IGameState {
 
   virtual StatisticsView Statistics() const = 0;
 
+  // The database underneath, for the upload and the sync-down; none for a save game kept
+  // elsewhere (tests).
+  virtual varnok::gamedb::GameDBContext* Database() { return nullptr; }
+
   virtual void ApplyVarnokId(const std::string& vkid) = 0;
   virtual void ApplySessionStart(varnok::DateTime time) = 0;
   virtual void ApplySessionEnd(varnok::DateTime time, varnok::TimeSpan playTime,
@@ -80,6 +84,7 @@ class GameDBSaveGame final : public ISaveGame {
   void ApplyTransaction(std::shared_ptr<varnok::gamedb::GameDBTransaction> transaction) override;
 
   varnok::gamedb::GameDBContext& Context() { return *context; }
+  varnok::gamedb::GameDBContext* Database() override { return context.get(); }
 
  private:
   SaveGameSchema schema;

@@ -49,14 +49,17 @@ for copy in "$work"/data/{Towers,Inventory,Statistics}_v6_{A,B}.dat; do
   check_copy "$copy" || fail "independent reader: $copy"
 done
 entries=$(count_log_entries "$work/data/transaction_v6.dat") || fail "independent reader: $entries"
-[ "$entries" -ge 3 ] || fail "independent reader found $entries log entries"
+# The server confirms what the autosave holds and those entries leave the log; the session's end
+# at the quit is always among those left.
+[ "$entries" -ge 1 ] || fail "independent reader found $entries log entries"
 
 play_until_autosave "$work/second.txt"
 ! grep -q 'Applied InitGameTransaction' "$work/second.txt" || fail "second first start"
 ! grep -q 'Applied VarnokIdTransaction' "$work/second.txt" || fail "second device identifier"
 "$tool" log "$work/data/transaction_v6.dat" > "$work/log.txt" || fail "log: $(cat "$work/log.txt")"
-[ "$(grep -c 'transactionName: InitGame$' "$work/log.txt")" = 1 ] || fail "InitGame entries"
-[ "$(grep -c 'transactionName: VarnokId$' "$work/log.txt")" = 1 ] || fail "VarnokId entries"
+# Each is in the log until the server confirms it, never twice.
+[ "$(grep -c 'transactionName: InitGame$' "$work/log.txt")" -le 1 ] || fail "InitGame entries"
+[ "$(grep -c 'transactionName: VarnokId$' "$work/log.txt")" -le 1 ] || fail "VarnokId entries"
 "$tool" partitions "$work/data" > "$work/partitions2.txt"
 sed -n '/^partition Statistics:/,$p' "$work/partitions2.txt" > "$work/statistics2.txt"
 [ "$(field count < "$work/statistics2.txt")" = "Int32_8: 2" ] || fail "second session count"

@@ -121,8 +121,29 @@ class RecordingUserService final : public VarnokGames::Orbisk::IUserService {
     registrations.push_back(vkid + "|" + abGroup + "|" + environment);
     storedUser = true;
   }
+  void ShutDownService() override { ++shutDowns; }
+  std::optional<std::string> UserId() const override { return userId; }
+  std::optional<std::string> VKID() const override { return std::nullopt; }
+  std::optional<std::string> ABGroup() const override { return std::nullopt; }
+  std::string UserHandle() const override { return "N/A"; }
+  std::string AuthenticationToken() const override { return token; }
+
   bool storedUser = false;
   std::vector<std::string> registrations;
+  std::optional<std::string> userId;
+  std::string token;
+  int shutDowns = 0;
+};
+
+// Uploads nothing; tests raise its event by hand.
+class RecordingSyncService final : public VarnokGames::Orbisk::IGameDBSyncService {
+ public:
+  void Initialize() override { ++initializations; }
+  void ShutDownService() override { ++shutDowns; }
+  bool IsServerSyncRequested() const override { return false; }
+
+  int initializations = 0;
+  int shutDowns = 0;
 };
 
 // Answers each request with the next queued future.
@@ -162,6 +183,10 @@ struct FlowFixture {
     auto envs = std::make_unique<ScriptedEnvironments>();
     environments = envs.get();
     services.environments = std::move(envs);
+    services.config = std::make_unique<FixedAbGroup>("A");
+    auto sync = std::make_unique<RecordingSyncService>();
+    syncService = sync.get();
+    services.sync = std::move(sync);
     AddTowers(services.balancing);
     RegisterGameScenes(host.GetWorld().Scenes(), services);
   }
@@ -211,6 +236,7 @@ struct FlowFixture {
   RecordingSaveGame* saveGame;
   RecordingUserService* userService;
   ScriptedEnvironments* environments;
+  RecordingSyncService* syncService;
 };
 
 }  // namespace varnok::game::testing

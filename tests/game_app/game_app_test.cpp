@@ -109,9 +109,18 @@ TEST(GameScript, RejectsUnknownCommandsAndBadArgumentsNamingTheLine) {
   EXPECT_EQ(script.Parse("\n  # only comments\n\n").size(), 0u);
 }
 
-// The game on fake platform services, driven by scripts.
+// A server's answer to the A/B group request, so that a fresh install registers without one.
+class AnsweredAbGroup final : public VarnokGames::Orbisk::IConfigService {
+ public:
+  engine::Future<std::optional<std::string>> GetABGroup() override {
+    return engine::FromResult(std::optional<std::string>("A"));
+  }
+};
+
+// The game on fake platform services, driven by scripts; no server answers but the A/B group.
 struct ScriptedGame {
   ScriptedGame() : services(fakes.Services()) {
+    services.config = std::make_unique<AnsweredAbGroup>();
     game::RegisterGameScenes(host.GetWorld().Scenes(), services);
     host.GetWorld().Scenes().Load(game::FirstScene);
   }

@@ -41,9 +41,19 @@ void FakeNotifications::CancelAll() {
   ++cancelAllCalls;
 }
 
+std::vector<uint8_t> FakeKeyStore::Seal(std::span<const uint8_t> secret) {
+  if (failing) throw KeyStoreError("The key store cannot be reached");
+  return store.Seal(secret);
+}
+
+std::vector<uint8_t> FakeKeyStore::Open(std::span<const uint8_t> sealed) {
+  if (failing) throw KeyStoreError("The key store cannot be reached");
+  return store.Open(sealed);
+}
+
 Platform FakePlatform::Services() {
   return Platform{display,   appInfo,     fileSystem, dataDirectory, preferences,
-                  urlOpener, moviePlayer, vibration,  notifications};
+                  urlOpener, moviePlayer, vibration,  notifications, keyStore};
 }
 
 }  // namespace varnok::engine

@@ -120,6 +120,19 @@ class FakeNotifications final : public Notifications {
   int cancelAllCalls = 0;
 };
 
+// Seals with a key of its own, fixed per instance; `failing` makes every call throw, as a key
+// store that cannot be reached.
+class FakeKeyStore final : public KeyStore {
+ public:
+  std::vector<uint8_t> Seal(std::span<const uint8_t> secret) override;
+  std::vector<uint8_t> Open(std::span<const uint8_t> sealed) override;
+
+  bool failing = false;
+
+ private:
+  AesGcmKeyStore store{std::vector<uint8_t>(AesGcmKeyStore::KeyBytes, 0x5a)};
+};
+
 // The fakes together; the data directory is a path of the fake file system only.
 struct FakePlatform {
   FakePlatform() = default;
@@ -137,6 +150,7 @@ struct FakePlatform {
   FakeMoviePlayer moviePlayer;
   FakeVibration vibration;
   FakeNotifications notifications;
+  FakeKeyStore keyStore;
 };
 
 }  // namespace varnok::engine

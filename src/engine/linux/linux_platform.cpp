@@ -1,6 +1,16 @@
 #include "engine/linux/linux_platform.h"
 
+#include <cstdlib>
+
 namespace varnok::engine {
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
 
 LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
     : display(options.display),
@@ -8,13 +18,14 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
       dataDirectory(ResolveDataDirectory(options.dataDirOverride)),
       preferences(dataDirectory.Path() / "preferences.json"),
       urlOpener(options.headless),
-      notifications(options.headless ? LinuxNotifications::Poster{} : LinuxNotifications::DesktopPoster()) {
+      notifications(options.headless ? LinuxNotifications::Poster{} : LinuxNotifications::DesktopPoster()),
+      keyStore(ResolveKeyFile(environment("XDG_CONFIG_HOME"), environment("HOME"))) {
   notifications.StartDelivery();
 }
 
 Platform LinuxPlatform::Services() {
   return Platform{display,     appInfo,  fileSystem,  dataDirectory, preferences,
-                  urlOpener,   moviePlayer, vibration, notifications};
+                  urlOpener,   moviePlayer, vibration, notifications, keyStore};
 }
 
 }  // namespace varnok::engine

@@ -7,6 +7,7 @@
 #include "engine/linux/linux_data_directory.h"
 #include "engine/linux/linux_display.h"
 #include "engine/linux/linux_file_system.h"
+#include "engine/linux/linux_key_store.h"
 #include "engine/linux/linux_movie_player.h"
 #include "engine/linux/linux_notifications.h"
 #include "engine/linux/linux_preferences.h"
@@ -44,6 +45,7 @@ class LinuxPlatform {
   LinuxMoviePlayer moviePlayer;
   LinuxVibration vibration;
   LinuxNotifications notifications;
+  LinuxKeyStore keyStore;
 };
 
 }  // namespace varnok::engine

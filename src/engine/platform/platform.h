@@ -4,6 +4,7 @@
 #include "engine/platform/app_info.h"
 #include "engine/platform/display.h"
 #include "engine/platform/file_system.h"
+#include "engine/platform/key_store.h"
 #include "engine/platform/movie_player.h"
 #include "engine/platform/notifications.h"
 #include "engine/platform/persistent_data_directory.h"
@@ -24,6 +25,7 @@ struct Platform {
   MoviePlayer& moviePlayer;
   Vibration& vibration;
   Notifications& notifications;
+  KeyStore& keyStore;
 };
 
 }  // namespace varnok::engine
