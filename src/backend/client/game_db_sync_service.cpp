@@ -1,5 +1,7 @@
 #include "backend/client/game_db_sync_service.h"
 
+#include <algorithm>
+
 #include "backend/request_wrappers.h"
 #include "engine/async/delay.h"
 #include "engine/core/clock.h"
@@ -86,8 +88,8 @@ void GameDBSyncService::onPauseStateChanged(bool paused) {
 }
 
 // A failed attempt (an error reply, a time-out, no connection) does not end the loop: a desktop
-// game may never go to the background to restart it. The loop waits its back-off instead, and
-// the log keeps every entry until the server confirms it.
+// game may never go to the background to restart it. The next attempt waits the back-off (at
+// least the regular period) instead, and the log keeps every entry until the server confirms it.
 engine::Task<> GameDBSyncService::syncLoop(engine::CancellationToken cancel) {
   const std::shared_ptr<bool> living = alive;
   log.Info("Starting loop task");
@@ -109,12 +111,13 @@ engine::Task<> GameDBSyncService::syncLoop(engine::CancellationToken cancel) {
       }
       if (!*living) co_return;
       if (failure) {
-        more = false;
         backOff.IncErrorCount();
+        const double wait = std::max(SyncPeriodSeconds, backOff.CurrentTimeout().TotalSeconds());
         log.Error("Sync failed: " + engine::ExceptionText(failure) + "; next attempt in " +
-                  varnok::FormatTimeSpan(backOff.CurrentTimeout()) + ".");
-        co_await engine::Delay(backOff.CurrentTimeout().TotalSeconds(), cancel);
+                  varnok::FormatTimeSpan(varnok::TimeSpan::FromSeconds(wait)) + ".");
+        co_await engine::Delay(wait, cancel);
         if (!*living) co_return;
+        more = true;
       }
     }
   } catch (const engine::OperationCanceled&) {

@@ -25,7 +25,8 @@ class GameDBSyncService final : public IGameDBSyncService {
  public:
   static constexpr double SyncPeriodSeconds = 5.0;
   static constexpr int BatchSize = 10;
-  // A failed attempt is tried again after 1 s, doubling up to this; a success resets it.
+  // After a failed attempt the back-off grows from 1 s, doubling up to this, and the next
+  // attempt waits it (at least the regular period); a success resets it.
   static constexpr varnok::TimeSpan MaxRetryWait = varnok::TimeSpan::FromSeconds(300);
   // Backlog warnings go out at most this often.
   static constexpr varnok::TimeSpan BacklogWarningInterval = varnok::TimeSpan::FromSeconds(15 * 60);
