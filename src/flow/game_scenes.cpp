@@ -9,6 +9,7 @@
 #include "flow/rating_context.h"
 #include "flow/save_notice.h"
 #include "flow/scene_contexts.h"
+#include "flow/sync_down_context.h"
 #include "flow/tower_context.h"
 #include "flow/tower_sounds.h"
 #include "game/boosts/frame/global_boost_frame.h"
@@ -16,6 +17,7 @@
 #include "game/tower/tower_messages.h"
 #include "statemachine/platform.h"
 #include "ui/pooled_object_manager.h"
+#include "ui/screen_kit.h"
 #include "ui/screen_layers.h"
 #include "ui/tower/tower_ui.h"
 
@@ -64,9 +66,15 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      ui::CreateScreenLayers(world);
                      world.Create("SymbolMatchContext");
                    }});
-  scenes.Register({"syncDown", [](engine::World& world) {
+  scenes.Register({"syncDown", [s](engine::World& world) {
                      ui::CreateScreenLayers(world);
-                     world.Create("SyncDownContext");
+                     auto& canvas = world.Create("SyncDownCanvas");
+                     auto& layer = canvas.Add<engine::Canvas>();
+                     layer.referenceSize = ui::ReferenceScreenSize;
+                     layer.matchHeight = 0.5f;
+                     auto& status = ui::kit::AddLabel(canvas, "StatusText", SyncDownContext::InitializingText,
+                                                      {0, 0}, {480, 80}, 26);
+                     world.Create("SyncDownContext").Add<SyncDownContext>(*s, &status);
                    }});
 }
 

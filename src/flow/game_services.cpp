@@ -5,12 +5,22 @@
 #include "backend/client/user_service.h"
 #include "engine/host/engine.h"
 #include "game/balancing/balancing_loader.h"
+#include "backend/request_wrappers.h"
+
 #include "game/save_schema/game_save_schema.h"
 #include "ui/consent_screens.h"
 #include "ui/game_menu_layer.h"
 
 namespace varnok::game {
 namespace {
+
+// A coroutine of its own, so that the request wrapper lives as long as the request.
+engine::Task<VarnokGames::Orbisk::Messages::GameDBGetResponse> downloadPartitions(
+    VarnokGames::Orbisk::OrbiskServerConnection& connection, std::optional<std::string> userId,
+    std::vector<std::string> names, std::string token) {
+  VarnokGames::Orbisk::GameDBAPI api(connection.Connection());
+  co_return co_await api.GetDB(std::move(userId), std::move(names), std::move(token));
+}
 
 std::unique_ptr<ui::IMenuLayer> makeMenuLayer(GameServices& services) {
   auto layer = std::make_unique<ui::GameMenuLayer>(
@@ -83,6 +93,10 @@ GameServices::GameServices(engine::Platform platform, bool interactive,
   globalBoosts.BoostItemUsed.Connect([this](balancing::ItemTypes item) {
     telemetry->TrackCurrencySpend(balancing::ItemTypeName(item), 1, "Inventory");
   });
+  partitionDownload = [this](std::optional<std::string> userId, std::vector<std::string> names,
+                             std::string token) {
+    return downloadPartitions(serverConnection, std::move(userId), std::move(names), std::move(token));
+  };
   mixer.AddGroup("Music", settings::AudioManager::MusicParameter);
   mixer.AddGroup("SFX", settings::AudioManager::SfxParameter);
 }

@@ -3,6 +3,7 @@
 // its module exists, a stand-in of the same interface.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "backend/client/orbisk_server_config.h"
 #include "backend/client/orbisk_server_connection.h"
 #include "backend/client_services.h"
+#include "backend/game_db_messages.h"
 #include "messaging/server_connection.h"
 #include "telemetry/connection_telemetry_client.h"
 #include "telemetry/telemetry_service.h"
@@ -89,6 +91,11 @@ struct GameServices {
   VarnokGames::Orbisk::ConnectionTelemetryClient telemetryClient;
   std::unique_ptr<VarnokGames::Orbisk::ITelemetryService> telemetry;
   std::unique_ptr<VarnokGames::Orbisk::IGameDBSyncService> sync;
+  // The sync-down's request for the server's partitions (user id, names, token); by default over
+  // the server connection.
+  std::function<engine::Task<VarnokGames::Orbisk::Messages::GameDBGetResponse>(
+      std::optional<std::string> userId, std::vector<std::string> names, std::string token)>
+      partitionDownload;
   std::unique_ptr<ui::IMenuLayer> menu;
   std::unique_ptr<tutorial::ITutorialGate> tutorials;
   // The language and the authored texts (English only until the executable hands it the

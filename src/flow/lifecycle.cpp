@@ -7,6 +7,7 @@
 #include "flow/frame_rate_counter.h"
 #include "flow/game_services.h"
 #include "flow/routine_worker.h"
+#include "flow/sync_down_context.h"
 #include "flow/tower_context.h"
 #include "ui/game_sounds.h"
 #include "ui/menu_sound.h"
@@ -27,10 +28,14 @@ const char* LifecycleStateName(LifecycleState state) {
   return "Unknown";
 }
 
+// Accepting the offer carries the choice into the "syncDown" scene.
 Lifecycle::Lifecycle(GameServices& services)
     : services(services),
       globalBalancing(services.balancing.global),
-      syncDownScreen(ui::MakeSyncDownOfferTemplate()) {}
+      syncDownScreen(ui::MakeSyncDownOfferTemplate([this] {
+        SyncDownContextDataStore::Instance().SetSyncDownLocalUser();
+        SwitchToSyncDown();
+      })) {}
 
 void Lifecycle::OnCreate() {
   if (!ClaimInstance(*this)) return;

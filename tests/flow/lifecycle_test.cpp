@@ -137,12 +137,12 @@ TEST(Lifecycle, ServerSyncRequestPushesTheClosableOfferOnceOnTheServiceScreens) 
   f.services.sync->ServerSyncRequested.Emit();
   f.services.sync->ServerSyncRequested.Emit();
   f.host.RunFor(1);
-  EXPECT_EQ(service->GetCurrentScreenId(), ui::SyncDownOfferScreen::Id);
+  EXPECT_EQ(service->GetCurrentScreenId(), ui::NewerSyncScreen::Id);
   EXPECT_EQ(service->ScreenCount(), 1) << "the handler unsubscribes itself after the first request";
-  EXPECT_EQ(pushed, std::vector<std::string>{ui::SyncDownOfferScreen::Id});
-  EXPECT_NE(f.services.menu->GetCurrentScreenId(), ui::SyncDownOfferScreen::Id)
+  EXPECT_EQ(pushed, std::vector<std::string>{ui::NewerSyncScreen::Id});
+  EXPECT_NE(f.services.menu->GetCurrentScreenId(), ui::NewerSyncScreen::Id)
       << "not on the game's screens";
-  ASSERT_TRUE(ui.QueueTap(ui::SyncDownOfferScreen::CloseButtonId));
+  ASSERT_TRUE(ui.QueueTap(ui::NewerSyncScreen::CloseButtonId));
   f.host.RunFor(1);
   EXPECT_EQ(service->ScreenCount(), 0) << "the player can close the offer";
   Lifecycle::Instance()->SwitchToSyncDown();
