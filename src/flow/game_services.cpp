@@ -3,10 +3,9 @@
 #include "backend/client/config_service.h"
 #include "backend/client/game_db_sync_service.h"
 #include "backend/client/user_service.h"
+#include "backend/request_wrappers.h"
 #include "engine/host/engine.h"
 #include "game/balancing/balancing_loader.h"
-#include "backend/request_wrappers.h"
-
 #include "game/save_schema/game_save_schema.h"
 #include "ui/consent_screens.h"
 #include "ui/game_menu_layer.h"

@@ -19,6 +19,7 @@
 #include "gamedb/game_db_helper.h"
 #include "gamedb/hashed_file_util.h"
 #include "memory_game_state.h"
+#include "recording_telemetry.h"
 #include "support/log_capture.h"
 
 namespace varnok::game::testing {
@@ -184,6 +185,7 @@ struct FlowFixture {
     environments = envs.get();
     services.environments = std::move(envs);
     services.config = std::make_unique<FixedAbGroup>("A");
+    services.telemetry = std::make_unique<RecordingTelemetry>();
     auto sync = std::make_unique<RecordingSyncService>();
     syncService = sync.get();
     services.sync = std::move(sync);
