@@ -46,7 +46,7 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
       {DSGVOManageScreen_v2::InfoAnalyticsScreen,
        pushTemplate([](auto&) { return ConsentBoxTemplate(DSGVOManageScreen_v2::InfoAnalyticsScreen); })},
       {RatingScreen::Id, pushTemplate([](auto&) { return RatingScreenTemplate(3); })},
-      {SyncDownOfferScreen::Id, pushTemplate([](auto&) { return MakeSyncDownOfferTemplate(); })},
+      {NewerSyncScreen::Id, pushTemplate([](auto&) { return MakeSyncDownOfferTemplate(); })},
       {LanguageSelectScreen::Id,
        pushTemplate([](auto&) { return LanguageSelectScreenTemplate({loca::SupportedLanguages::EN}); })},
       {"NoConnectionScreen", pushPrompt},
