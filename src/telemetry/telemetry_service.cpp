@@ -234,8 +234,8 @@ void TelemetryService::queueBatch(TrackerEvents events) {
   }
   if (std::this_thread::get_id() == mainThread) {
     startSender();
-  } else if (executor != nullptr) {
-    executor->Post([this] { startSender(); });
+  } else if (auto* mainExecutor = executor.load()) {
+    mainExecutor->Post([this] { startSender(); });
   }
 }
 

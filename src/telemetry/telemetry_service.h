@@ -7,6 +7,7 @@
 // Initialize; the sender itself runs on the main thread only.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -93,7 +94,8 @@ class TelemetryService final : public ITelemetryService {
 
   ITelemetryClient& client;
   const std::thread::id mainThread;
-  varnok::engine::MainExecutor* executor = nullptr;
+  // Set on the main thread, read by the threads that record events.
+  std::atomic<varnok::engine::MainExecutor*> executor = nullptr;
   std::unique_ptr<Logging::ILogger> log;
 
   bool initialized = false;
