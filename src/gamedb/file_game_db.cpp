@@ -43,7 +43,8 @@ GameDBPartition& FileGameDB::GetPartition(const GameDBType& type) {
   if (trackPartitionAccess && std::find(accessedPartitions.begin(), accessedPartitions.end(),
                                         &type) == accessedPartitions.end()) {
     accessedPartitions.push_back(&type);
-    if (trackedSnapshot != nullptr && !trackedSnapshot->contains(&type)) {
+    if (trackedSnapshot != nullptr && !trackedSnapshot->contains(&type) &&
+        std::find(trackedCovered.begin(), trackedCovered.end(), &type) == trackedCovered.end()) {
       try {
         serialization::Serializer::SerializeInto(partition, (*trackedSnapshot)[&type]);
       } catch (...) {
@@ -134,8 +135,56 @@ void FileGameDB::CreateSnapshot(std::span<const GameDBType* const> types,
 void FileGameDB::RevertToSnapshot(const FileGameDBSnapshot& snapshot) {
   for (CachedPartition& cached : partitionCache) {
     const auto bytes = snapshot.find(cached.type);
-    if (bytes != snapshot.end()) cached.partition = read(*cached.type, bytes->second);
+    if (bytes == snapshot.end()) continue;
+    cached.partition = read(*cached.type, bytes->second);
+    cached.mirror.reset();
   }
+}
+
+bool FileGameDB::HasMirrors(std::span<const GameDBType* const> types) const {
+  return std::all_of(types.begin(), types.end(), [&](const GameDBType* type) {
+    const auto found =
+        std::find_if(partitionCache.begin(), partitionCache.end(),
+                     [&](const CachedPartition& cached) { return cached.type == type; });
+    return found != partitionCache.end() && found->mirror != nullptr;
+  });
+}
+
+void FileGameDB::BuildMirrors(std::span<const GameDBType* const> types) {
+  for (const GameDBType* type : types) {
+    GetPartition(*type);
+    CachedPartition& cached = *findCached(*type);
+    if (cached.mirror) continue;
+    cached.mirror = read(*type, serialization::Serializer::Serialize(*cached.partition));
+  }
+}
+
+void FileGameDB::DropMirrors(std::span<const GameDBType* const> types) {
+  for (const GameDBType* type : types) {
+    if (CachedPartition* cached = findCached(*type)) cached->mirror.reset();
+  }
+}
+
+void FileGameDB::RestoreFromMirrors(std::span<const GameDBType* const> types) {
+  for (const GameDBType* type : types) {
+    CachedPartition* cached = findCached(*type);
+    if (cached == nullptr || !cached->mirror) {
+      throw GameDBException("No mirror of Partition " + gameDBHelper.GetPartitionName(*type));
+    }
+    cached->partition = std::move(cached->mirror);
+  }
+}
+
+GameDBPartition& FileGameDB::MirrorView::GetPartition(const GameDBType& type) {
+  CachedPartition* cached = db.findCached(type);
+  if (cached == nullptr || !cached->mirror) {
+    throw GameDBException("No mirror of Partition " + db.gameDBHelper.GetPartitionName(type));
+  }
+  return *cached->mirror;
+}
+
+GameDBPartition& FileGameDB::MirrorView::GetPartitionByName(std::string_view name) {
+  return GetPartition(db.PartitionType(name));
 }
 
 void FileGameDB::RevertToSnapshot(const PartitionData& serverData) {
@@ -147,15 +196,18 @@ void FileGameDB::RevertToSnapshot(const PartitionData& serverData) {
   partitionCache = std::move(restored);
 }
 
-void FileGameDB::StartPartitionAccessTracking(FileGameDBSnapshot* before) {
+void FileGameDB::StartPartitionAccessTracking(FileGameDBSnapshot* before,
+                                              std::span<const GameDBType* const> covered) {
   accessedPartitions.clear();
   trackedSnapshot = before;
+  trackedCovered = covered;
   trackPartitionAccess = true;
 }
 
 std::vector<const GameDBType*> FileGameDB::StopPartitionAccessTracking() {
   trackPartitionAccess = false;
   trackedSnapshot = nullptr;
+  trackedCovered = {};
   return std::exchange(accessedPartitions, {});
 }
 

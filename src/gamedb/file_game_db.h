@@ -87,10 +87,24 @@ class FileGameDB final : public IGameDB {
   void RevertToSnapshot(const PartitionData& serverData);
 
   // Records every partition fetched until stopped; stopping returns them in the order of their
-  // first fetch and forgets them. With `before`, a partition that it lacks is serialized into it
-  // at its first fetch, before the caller can change it: the snapshot then covers whatever is
-  // touched, declared or not.
-  void StartPartitionAccessTracking(FileGameDBSnapshot* before = nullptr);
+  // first fetch and forgets them. With `before`, a partition that it lacks and `covered` does not
+  // name is serialized into it at its first fetch, before the caller can change it: the snapshot
+  // then covers whatever is touched, declared or not.
+  void StartPartitionAccessTracking(FileGameDBSnapshot* before = nullptr,
+                                    std::span<const GameDBType* const> covered = {});
+
+  // Mirrors: a copy of a partition kept equal to it by applying every transaction to the copy
+  // too, so that undoing a transaction needs no snapshot. A revert here drops the mirrors of the
+  // partitions it replaces; whoever changes a partition in any other way drops its mirror.
+  bool HasMirrors(std::span<const GameDBType* const> types) const;
+  // Makes a mirror, from its bytes, of each given partition that lacks one.
+  void BuildMirrors(std::span<const GameDBType* const> types);
+  void DropMirrors(std::span<const GameDBType* const> types);
+  // The mirrors as a database; a partition without one is refused with GameDBException.
+  IGameDB& Mirrors() { return mirrorView; }
+  // Puts each given partition's mirror in its place (what changed it failed); the partitions
+  // have no mirror afterwards.
+  void RestoreFromMirrors(std::span<const GameDBType* const> types);
   std::vector<const GameDBType*> StopPartitionAccessTracking();
 
   // Partition name to the version last loaded from or written to the files.
@@ -102,6 +116,17 @@ class FileGameDB final : public IGameDB {
   struct CachedPartition {
     const GameDBType* type;
     std::unique_ptr<GameDBPartition> partition;
+    std::unique_ptr<GameDBPartition> mirror;
+  };
+
+  class MirrorView final : public IGameDB {
+   public:
+    explicit MirrorView(FileGameDB& db) : db(db) {}
+    GameDBPartition& GetPartition(const GameDBType& type) override;
+    GameDBPartition& GetPartitionByName(std::string_view name) override;
+
+   private:
+    FileGameDB& db;
   };
 
   CachedPartition* findCached(const GameDBType& type);
@@ -116,6 +141,8 @@ class FileGameDB final : public IGameDB {
   GameDBHelper& gameDBHelper;
   std::vector<const GameDBType*> accessedPartitions;
   FileGameDBSnapshot* trackedSnapshot = nullptr;
+  std::span<const GameDBType* const> trackedCovered;
+  MirrorView mirrorView{*this};
   bool trackPartitionAccess = false;
   bool isInTransaction = false;
   bool saveRequestDuringTransaction = false;

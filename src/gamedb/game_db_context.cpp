@@ -218,7 +218,11 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
   const ClientTransactionContext ctx;
   const std::vector<const GameDBType*> needed = transaction->NeededPartitions(ctx);
 
-  if (!tryMerge(transaction, needed, ctx)) {
+  if (tryMerge(transaction, needed, ctx)) {
+    // counted below
+  } else if (!transaction->CanMerge() && db->HasMirrors(needed)) {
+    applyMirrored(*transaction, needed, ctx);
+  } else {
     const bool canMerge = transaction->CanMerge();
     db->StartTransactionMode();
     FileGameDBSnapshot snapshot = std::move(spareSnapshot);
@@ -228,9 +232,10 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
       db->StopTransactionMode();
       throw;
     }
+    std::vector<const GameDBType*> accessed;
     try {
       prepareCondition(*transaction, needed);
-      applyPrepared(*transaction, needed, ctx, snapshot);
+      accessed = applyPrepared(*transaction, needed, ctx, snapshot);
       // A transaction the log refuses must not stay applied: replay could never repeat it.
       if (!canMerge) transactionManager->WriteTransaction(*transaction);
     } catch (...) {
@@ -239,11 +244,18 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
       db->StopTransactionMode();
       throw;
     }
+    db->DropMirrors(accessed);
+    db->DropMirrors(needed);
     if (canMerge) {
       const double at = now();
       mergeWindow = MergeWindow{transaction, std::move(snapshot), at, at, 1};
     } else {
       spareSnapshot = std::move(snapshot);
+      // From here on mirrors undo the transactions on these partitions; one that touches more
+      // than it declares keeps taking snapshots.
+      const bool declaredAll =
+          std::ranges::all_of(accessed, [&](const GameDBType* type) { return contains(needed, type); });
+      if (declaredAll) buildMirrors(needed);
       db->StopTransactionMode();
     }
   }
@@ -252,6 +264,51 @@ void GameDBContext::ApplyTransaction(std::shared_ptr<GameDBTransaction> transact
   transactionTimeMicros += std::chrono::duration_cast<std::chrono::microseconds>(
                                std::chrono::steady_clock::now() - started)
                                .count();
+}
+
+// A mirror that cannot be made only costs the next transaction a snapshot.
+void GameDBContext::buildMirrors(const std::vector<const GameDBType*>& types) {
+  try {
+    db->BuildMirrors(types);
+  } catch (const std::exception& error) {
+    db->DropMirrors(types);
+    log.Warn(std::string("Could not mirror the partitions: ") + error.what());
+  }
+}
+
+// The transaction is applied to the partitions and then to their mirrors, which hold the state
+// before it until then: a failure puts the mirrors back in place. A partition touched without
+// being declared is undone from its bytes, and no mirror follows such a transaction.
+void GameDBContext::applyMirrored(GameDBTransaction& transaction,
+                                  const std::vector<const GameDBType*>& needed,
+                                  const ITransactionContext& ctx) {
+  db->StartTransactionMode();
+  FileGameDBSnapshot undeclared;
+  std::vector<const GameDBType*> accessed;
+  try {
+    prepareCondition(transaction, needed);
+    accessed = applyPrepared(transaction, needed, ctx, undeclared, needed);
+    transactionManager->WriteTransaction(transaction);
+  } catch (...) {
+    db->RestoreFromMirrors(needed);
+    db->RevertToSnapshot(undeclared);
+    db->StopTransactionMode();
+    throw;
+  }
+  if (undeclared.empty()) {
+    try {
+      transaction.Apply(ctx, db->Mirrors());
+      transaction.condition.ApplyPostCondition(db->Mirrors());
+    } catch (const std::exception& error) {
+      db->DropMirrors(needed);
+      log.Warn("Dropped the mirrors after Transaction " +
+               gameDBHelper.GetTransactionName(transaction) + ": " + error.what());
+    }
+  } else {
+    db->DropMirrors(accessed);
+    db->DropMirrors(needed);
+  }
+  db->StopTransactionMode();
 }
 
 bool GameDBContext::tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,
@@ -273,15 +330,18 @@ bool GameDBContext::tryMerge(const std::shared_ptr<GameDBTransaction>& transacti
   }
   FileGameDBSnapshot current = std::move(spareSnapshot);
   db->CreateSnapshot(covered, current);
+  std::vector<const GameDBType*> accessed;
   try {
     db->RevertToSnapshot(beforeWindow);
     prepareCondition(*transaction, needed);
-    applyPrepared(*transaction, needed, ctx, current);
+    accessed = applyPrepared(*transaction, needed, ctx, current);
   } catch (...) {
     db->RevertToSnapshot(current);
     spareSnapshot = std::move(current);
     throw;
   }
+  db->DropMirrors(accessed);
+  db->DropMirrors(needed);
   // No transaction in the window touched a partition its snapshot lacks, so that partition's
   // state before this one is its state before the window.
   for (auto& [type, bytes] : current) {
@@ -304,10 +364,11 @@ void GameDBContext::prepareCondition(GameDBTransaction& transaction,
   }
 }
 
-void GameDBContext::applyPrepared(const GameDBTransaction& transaction,
-                                  const std::vector<const GameDBType*>& needed,
-                                  const ITransactionContext& ctx, FileGameDBSnapshot& before) {
-  db->StartPartitionAccessTracking(&before);
+std::vector<const GameDBType*> GameDBContext::applyPrepared(
+    const GameDBTransaction& transaction, const std::vector<const GameDBType*>& needed,
+    const ITransactionContext& ctx, FileGameDBSnapshot& before,
+    std::span<const GameDBType* const> covered) {
+  db->StartPartitionAccessTracking(&before, covered);
   try {
     transaction.Apply(ctx, *db);
   } catch (...) {
@@ -324,6 +385,7 @@ void GameDBContext::applyPrepared(const GameDBTransaction& transaction,
     break;
   }
   transaction.condition.ApplyPostCondition(*db);
+  return accessed;
 }
 
 void GameDBContext::closeMergeWindow() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,13 +82,26 @@ class GameDBContext {
   bool IsInitialized() const { return mode == OperationMode::Initialized; }
 
   // The partition of type T; refused unless initialized. Fetch it again after every
-  // transaction rather than keep the reference.
+  // transaction rather than keep the reference. A partition fetched for change this way costs
+  // the next transaction on it a snapshot; Read does not.
   template <class T>
   T& Get() {
     return static_cast<T&>(GetPartition(GameDBType::Of<T>()));
   }
   // The same for a partition type known at run time.
   GameDBPartition& GetPartition(const GameDBType& type) {
+    requireInitialized();
+    GameDBPartition& partition = db->GetPartition(type);
+    const GameDBType* const changed[] = {&type};
+    db->DropMirrors(changed);
+    return partition;
+  }
+  // The partition to read only.
+  template <class T>
+  const T& Read() {
+    return static_cast<const T&>(ReadPartition(GameDBType::Of<T>()));
+  }
+  const GameDBPartition& ReadPartition(const GameDBType& type) {
     requireInitialized();
     return db->GetPartition(type);
   }
@@ -149,11 +163,16 @@ class GameDBContext {
                 const std::vector<const GameDBType*>& needed, const ITransactionContext& ctx);
   void prepareCondition(GameDBTransaction& transaction,
                         const std::vector<const GameDBType*>& needed);
-  // Applies the prepared transaction; `before` gains the state of every partition it touches
-  // beyond those already in it.
-  void applyPrepared(const GameDBTransaction& transaction,
-                     const std::vector<const GameDBType*>& needed, const ITransactionContext& ctx,
-                     FileGameDBSnapshot& before);
+  // Applies the prepared transaction and answers the partitions it touched; `before` gains the
+  // state of every one beyond those already in it or `covered`.
+  std::vector<const GameDBType*> applyPrepared(const GameDBTransaction& transaction,
+                                               const std::vector<const GameDBType*>& needed,
+                                               const ITransactionContext& ctx,
+                                               FileGameDBSnapshot& before,
+                                               std::span<const GameDBType* const> covered = {});
+  void buildMirrors(const std::vector<const GameDBType*>& types);
+  void applyMirrored(GameDBTransaction& transaction, const std::vector<const GameDBType*>& needed,
+                     const ITransactionContext& ctx);
   void closeMergeWindow();
   void stopLoops();
 

@@ -32,7 +32,7 @@ varnok::engine::Future<> GameDBSaveGame::Initialize() {
 }
 
 StatisticsView GameDBSaveGame::Statistics() const {
-  const auto& statistics = context->Get<DB::Statistics>();
+  const auto& statistics = context->Read<DB::Statistics>();
   return StatisticsView{static_cast<int64_t>(statistics.v.Version()),
                         statistics.meta.VKID().value_or(""), statistics.sessions.SessionStart()};
 }

@@ -79,7 +79,7 @@ class GameDBSaveGame final : public ISaveGame {
                        double creditsBalance) override;
 
   const varnok::gamedb::GameDBPartition& Partition(const varnok::gamedb::GameDBType& type) override {
-    return context->GetPartition(type);
+    return context->ReadPartition(type);
   }
   void ApplyTransaction(std::shared_ptr<varnok::gamedb::GameDBTransaction> transaction) override;
 

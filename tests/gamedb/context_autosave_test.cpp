@@ -140,6 +140,7 @@ TEST(GameDBContext, TheAutosaveWritesOnTheWorkerOneSaveAtATimeAndNothingOnceStop
   // second is never begun.
   files.Shut();
   earn(3);
+  varnok::testing::SettleOnHost(host);  // logged before the save falls due
   host.RunFor(10.0);
   ASSERT_EQ(files.WritesOnce(9).size(), 9u);
   std::thread opener([&] {

@@ -2,9 +2,11 @@
 // undeclared partition access.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "context_fixture.h"
+#include "serialization/serializer.h"
 
 namespace varnok::gamedb {
 namespace {
@@ -182,6 +184,68 @@ TEST(GameDBContext, ARefusalUndoesTheChangesToAnUndeclaredPartition) {
     f.Settle();
     EXPECT_EQ(f.context->Get<Wallet>().credits, floorsLoaded ? 5 : 6);
     EXPECT_EQ(f.context->QueuedTransactions(), floorsLoaded ? 3 : 2);
+  }
+}
+
+// A transaction that declares all it touches is undone from mirrors that follow the partitions;
+// whatever else changes a partition (a change through Get, a merge window, a transaction that
+// touches more than it declares, a refusal) must still leave a refusal undoing exactly to the
+// state before it, and what is logged must replay to the same state.
+TEST(GameDBContext, ARefusalAfterAnyKindOfChangeRestoresExactlyTheStateBeforeIt) {
+  struct Case {
+    const char* what;
+    std::function<void(ContextFixture&)> change;
+    bool logged;
+  };
+  const auto refuse = [](ContextFixture& f) {
+    EXPECT_THROW(f.context->ApplyTransaction(std::make_shared<testing::FailingTransaction>()),
+                 InvalidStateException);
+  };
+  const Case cases[] = {
+      {"transactions only", [](ContextFixture& f) { f.Earn(2), f.Earn(3); }, true},
+      {"a change through Get",
+       [](ContextFixture& f) {
+         f.Earn(2);
+         f.context->Get<Wallet>().credits = 100;
+       },
+       false},
+      {"a merge window that closed",
+       [](ContextFixture& f) {
+         f.Earn(2);
+         f.Upgrade(1, 2, 1);
+         f.Advance(2.6);
+         f.Earn(1);
+       },
+       true},
+      {"a transaction that touches more than it declares",
+       [](ContextFixture& f) {
+         f.Earn(2);
+         f.context->ApplyTransaction(std::make_shared<testing::SneakyTransaction>());
+       },
+       true},
+      {"a refusal",
+       [&](ContextFixture& f) {
+         f.Earn(2);
+         refuse(f);
+         f.Earn(4);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContextFixture f;
+    f.Initialize();
+    f.Earn(1);
+    c.change(f);
+    const auto before = serialization::Serializer::Serialize(f.context->Read<Wallet>());
+    refuse(f);
+    EXPECT_EQ(serialization::Serializer::Serialize(f.context->Read<Wallet>()), before);
+    f.Earn(1);
+    f.Earn(1);
+    const auto after = serialization::Serializer::Serialize(f.context->Read<Wallet>());
+    if (!c.logged) continue;
+    f.Restart();
+    EXPECT_EQ(serialization::Serializer::Serialize(f.context->Read<Wallet>()), after);
   }
 }
 
