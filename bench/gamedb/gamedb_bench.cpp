@@ -1,8 +1,8 @@
 // The database context with a realistic save (3 towers of 40 floors, crew and boosts, plus a small
-// inventory): accepting transactions, each with the snapshot of the partitions it declares, plain and
-// merging; the autosave, which writes both checked copies of every partition durably, against
-// its part on the main thread; and the
-// log's appends on the worker, durable on the disk against the same in memory.
+// inventory): accepting transactions, each undoable (from the partitions' mirrors, or from a
+// snapshot of what it declares while a merge window is open), plain and merging; the autosave,
+// which writes both checked copies of every partition durably, against its part on the main
+// thread; and the log's appends on the worker, durable on the disk against the same in memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -167,9 +167,10 @@ struct OpenContext {
   GameDBContext context;
 };
 
-// What the caller of ApplyTransaction waits for: the snapshot of both declared partitions, preparation,
-// Apply, the post-condition and the encoding of the log entry; the append itself runs on the
-// worker, which is let catch up between batches outside the timing.
+// What the caller of ApplyTransaction waits for: preparation, Apply and the post-condition on the
+// partitions and again on their mirrors (the first transaction takes a snapshot and makes the
+// mirrors), and the encoding of the log entry; the append itself runs on the worker, which is
+// let catch up between batches outside the timing.
 void applyTransactions(benchmark::State& state, bool merging) {
   OpenContext open;
   int64_t level = 100;
