@@ -72,10 +72,6 @@ class TelemetryService final : public ITelemetryService {
   size_t QueuedBatches() const;
   bool IsSending() const override { return isSending; }
 
-  const FPSTelemetryService& Fps() const { return fps; }
-  const SessionTelemetryService& Session() const { return session; }
-  const SceneTelemetryService& Scenes() const { return scenes; }
-
  private:
   void onPauseStateChanged(bool paused);
   void onResumed();
