@@ -11,7 +11,7 @@ const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
     "                    [--content-dir DIR] [--report FILE] [--script FILE]\n"
     "                    [--screenshot FILE[@SECONDS]]... [--server ws[s]://HOST:PORT/live]\n"
-    "                    [--help]\n"
+    "                    [--seed N] [--fake-videos] [--help]\n"
     "\n"
     "  --headless           no window; the virtual clock advances a fixed step per frame, as\n"
     "                       fast as the CPU allows\n"
@@ -29,6 +29,8 @@ const char* const GameUsage =
     "  --screenshot FILE[@S]  write a PNG of the screen after the first frame S seconds into\n"
     "                       the run, or at its end without @S; repeatable\n"
     "  --server URL         the back-end's endpoint (ws://127.0.0.1:8470/live, say)\n"
+    "  --seed N             the mini-game deals the same boards and codes on every run with N\n"
+    "  --fake-videos        every rewarded video is available and counts as watched at once\n"
     "  --help, -h           this text\n"
     "\n"
     "Without --seconds or --script the game runs until the window is closed or SIGINT or\n"
@@ -114,6 +116,14 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t start
         throw std::invalid_argument("--server needs a ws:// or wss:// address, got \"" +
                                     options.serverUrl + "\"");
       }
+    } else if (arg == "--seed") {
+      const double seed = parseNumber(arg, value());
+      if (seed > 4294967295.0 || seed != std::floor(seed)) {
+        throw std::invalid_argument("--seed needs a whole number from 0 to 4294967295");
+      }
+      options.seed = static_cast<uint32_t>(seed);
+    } else if (arg == "--fake-videos") {
+      options.fakeVideos = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

@@ -26,6 +26,10 @@ struct GameOptions {
   // services read it.
   std::string serverUrl;
   std::vector<ScreenshotRequest> screenshots;
+  // The mini-game deals the same boards and codes every run with the same seed.
+  std::optional<uint32_t> seed;
+  // Every rewarded video is available and counts as watched at once.
+  bool fakeVideos = false;
   bool help = false;
 };
 

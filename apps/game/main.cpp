@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "backend/client/orbisk_server_config.h"
+#include "core/time_manager.h"
 #include "engine/core/logger.h"
 #include "engine/host/headless_host.h"
 #include "engine/linux/linux_platform.h"
@@ -30,6 +31,7 @@
 #include "game/balancing/balancing_loader.h"
 #include "game/balancing/content_reader.h"
 #include "game/balancing/validation.h"
+#include "savegame/inventory.h"
 #include "game_host.h"
 #include "localization/language_content.h"
 #include "ui/game_sounds.h"
@@ -158,6 +160,13 @@ struct TowerFigures {
 app::RunReport reportNow(app::GameHost& host, const game::GameServices& services,
                          const engine::LinuxPlatform& platform, const TowerFigures& tower) {
   const auto* lifecycle = game::Lifecycle::Instance();
+  int32_t energy = 0;
+  int32_t microchips = 0;
+  if (services.saveGame && services.saveGame->IsInitialized()) {
+    const auto& currencies = services.saveGame->Get<Tamsel::SaveGame::DB::Inventory>().currencies;
+    energy = currencies.GetEnergy(game::TimeManager::UtcNow());
+    microchips = currencies.MicroChips();
+  }
   return {
       host.GetEngine().GetWorld().Scenes().Active().name,
       lifecycle != nullptr ? game::LifecycleStateName(lifecycle->State()) : "None",
@@ -167,6 +176,8 @@ app::RunReport reportNow(app::GameHost& host, const game::GameServices& services
       deviceReport(services, platform),
       tower.incomePerSecond,
       tower.playerLevel,
+      energy,
+      microchips,
   };
 }
 
@@ -177,6 +188,8 @@ app::RunReport reportNow(app::GameHost& host, const game::GameServices& services
 int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& platform,
          app::GameHost& host, const std::function<void(app::GameRun&)>& idle) {
   services.scripted = !plan.options.scriptFile.empty();
+  services.miniGameSeed = plan.options.seed;
+  services.ads.fakeVideos = plan.options.fakeVideos;
   const Logger log("Engine");
   auto& engine = host.GetEngine();
   auto& scenes = engine.GetWorld().Scenes();

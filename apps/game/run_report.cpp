@@ -26,6 +26,8 @@ std::string RunReportJson(const RunReport& report) {
       {"credits", report.credits},
       {"incomePerSecond", report.incomePerSecond},
       {"playerLevel", report.playerLevel},
+      {"energy", report.energy},
+      {"microchips", report.microchips},
       {"device",
        {{"ads",
          {{"userConsent", device.adsUserConsent},

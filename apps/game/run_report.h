@@ -32,6 +32,10 @@ struct RunReport {
   double incomePerSecond = 0;
   // 0 outside a tower.
   int32_t playerLevel = 0;
+  // The stored whole energy (refilled up to the report's time) and microchips; 0 before the save
+  // game opens.
+  int32_t energy = 0;
+  int32_t microchips = 0;
 };
 
 std::string RunReportJson(const RunReport& report);

@@ -5,17 +5,20 @@
 #include "flow/boot_context.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
+#include "flow/mini_game_entry.h"
 #include "flow/player_level_context.h"
 #include "flow/rating_context.h"
 #include "flow/save_notice.h"
 #include "flow/scene_contexts.h"
 #include "flow/sync_down_context.h"
+#include "flow/symbol_match_context.h"
 #include "flow/tower_context.h"
 #include "flow/tower_sounds.h"
 #include "game/boosts/frame/global_boost_frame.h"
 #include "game/vip/context/vip_context.h"
 #include "game/tower/tower_messages.h"
 #include "statemachine/platform.h"
+#include "ui/minigame/symbol_match_view.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/screen_kit.h"
 #include "ui/screen_layers.h"
@@ -54,6 +57,7 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      rating.ListenToShipPurchases<ShipBoughtMessage>(tower.Bus());
                      world.Create("TowerSounds").Add<TowerSounds>(tower.Bus());
                      world.Create("SaveNotice").Add<SaveNotice>(*s);
+                     world.Create("MiniGameEntry").Add<MiniGameEntry>(*s);
                      world.Create("GlobalBoosts").Add<boosts::GlobalBoostFrame>(s->globalBoosts);
                      world.Create("VipContext")
                          .Add<VipContext>(s->gameState, s->balancing.vip,
@@ -62,9 +66,15 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
   scenes.Register({"clearScene", [](engine::World& world) {
                      world.Create("ClearSceneContext").Add<ClearSceneContext>();
                    }});
-  scenes.Register({"minigame_symbolmatch", [](engine::World& world) {
+  scenes.Register({"minigame_symbolmatch", [s](engine::World& world) {
                      ui::CreateScreenLayers(world);
-                     world.Create("SymbolMatchContext");
+                     // The views draw from a source of their own, so the rules' draws stay the same
+                     // whatever the views draw.
+                     auto viewRandom = s->miniGameSeed
+                                           ? std::make_unique<SeededRandomSource>(*s->miniGameSeed + 1)
+                                           : std::make_unique<SeededRandomSource>();
+                     auto& view = world.Create("SymbolMatchView").Add<ui::SymbolMatchView>(std::move(viewRandom));
+                     world.Create("SymbolMatchContext").Add<SymbolMatchContext>(*s, &view);
                    }});
   scenes.Register({"syncDown", [s](engine::World& world) {
                      ui::CreateScreenLayers(world);

@@ -6,6 +6,7 @@
 #include "backend/request_wrappers.h"
 #include "engine/host/engine.h"
 #include "game/balancing/balancing_loader.h"
+#include "game/minigame/symbol_match_commands.h"
 #include "game/save_schema/game_save_schema.h"
 #include "ui/consent_screens.h"
 #include "ui/game_menu_layer.h"
@@ -98,6 +99,7 @@ GameServices::GameServices(engine::Platform platform, bool interactive,
   };
   mixer.AddGroup("Music", settings::AudioManager::MusicParameter);
   mixer.AddGroup("SFX", settings::AudioManager::SfxParameter);
+  minigame::RegisterMiniGameCommands();
 }
 
 }  // namespace varnok::game

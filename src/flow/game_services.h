@@ -70,6 +70,8 @@ struct GameServices {
   // A script drives the run and answers the consent screens by tap. With neither a player nor a
   // script the consent screens give the most private answer themselves.
   bool scripted = false;
+  // Set (by --seed): the mini-game's boards and codes repeat run by run.
+  std::optional<uint32_t> miniGameSeed;
   // Set when the run cannot go on (the boot gives up on the save game); the executable then
   // quits with a non-zero exit code.
   std::optional<std::string> fatalError;

@@ -14,10 +14,15 @@ void RewardedAdsManager::Initialize(std::function<void()> initialized) {
   if (initialized) initialized();
 }
 
-bool RewardedAdsManager::IsRewardedAdAvailable(const std::string&) const { return false; }
+bool RewardedAdsManager::IsRewardedAdAvailable(const std::string&) const { return fakeVideos; }
 
 void RewardedAdsManager::ShowRewardedAd(const std::string& placement,
                                         const std::function<void(bool)>& done) {
+  if (fakeVideos) {
+    log.Info("Fake rewarded advertisement watched for placement " + placement);
+    if (done) done(true);
+    return;
+  }
   log.Info("No rewarded advertisement for placement " + placement);
   if (done) done(false);
 }

@@ -19,13 +19,16 @@ class RewardedAdsManager {
   bool IsInitialized() const { return initializeCalled; }
 
   bool IsRewardedAdAvailable(const std::string& placement) const;
-  // Completes with whether the advertisement was watched to its end (never, here).
+  // Completes with whether the advertisement was watched to its end: never here, always with
+  // fake videos.
   void ShowRewardedAd(const std::string& placement, const std::function<void(bool watched)>& done);
 
   std::string userId;
   bool userConsent = false;
   bool doNotSell = false;
   bool ageRestricted = false;
+  // Every advertisement is available and counts as watched at once (demonstration runs, tests).
+  bool fakeVideos = false;
 
  private:
   bool initializeCalled = false;

@@ -37,6 +37,11 @@ TEST(GameOptions, ParsesTheHeadlessRunOptions) {
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.serverUrl, "ws://127.0.0.1:8470/live");
   EXPECT_THROW(ParseGameOptions({"--server", "127.0.0.1:8470"}, Start), std::invalid_argument);
+  EXPECT_FALSE(o.seed);
+  EXPECT_FALSE(o.fakeVideos);
+  const auto seeded = ParseGameOptions({"--seed", "4294967295", "--fake-videos"}, Start);
+  EXPECT_EQ(seeded.seed, 4294967295u);
+  EXPECT_TRUE(seeded.fakeVideos);
   // Up to the clock's last day, about 2.516e11 s from 2026, is accepted.
   EXPECT_EQ(ParseGameOptions({"--seconds", "2.5e11"}, Start).seconds, 2.5e11);
 }
@@ -63,6 +68,9 @@ TEST(GameOptions, RejectsBadArguments) {
       {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000"},
       {{"--fps", "2.5"}, "--fps needs a whole number from 1 to 1000"},
       {{"--fast"}, "unknown argument --fast"},
+      {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--seed", "1.5"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--seed", "-3"}, "--seed needs a non-negative number, got \"-3\""},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot", "@3"}, "--screenshot needs a file name, got \"@3\""},
       {{"--seconds", "1.6e17"},
@@ -291,10 +299,10 @@ TEST(GameRun, AnInterruptionStopsFramesAndTheScript) {
   EXPECT_EQ(w.frame(), 11u);
 }
 
-TEST(RunReport, HoldsSceneStateFramesSecondsCreditsIncomeLevelAndTheDevicesServices) {
+TEST(RunReport, HoldsSceneStateFramesSecondsCreditsIncomeLevelCurrenciesAndTheDevicesServices) {
   const DeviceReport device{false, true, false, -144, 0, 60,
                             {{3, "daily", "Varnok Tower", "Come back", UnixEpochTicks + 90 * TicksPerSecond}}};
-  const std::string json = RunReportJson(RunReport{"tower", "Tower", 300, 5.0, 12.5, device, 2.5, 3});
+  const std::string json = RunReportJson(RunReport{"tower", "Tower", 300, 5.0, 12.5, device, 2.5, 3, 4, 6});
   EXPECT_EQ(json,
             "{\n  \"credits\": 12.5,\n"
             "  \"device\": {\n"
@@ -305,7 +313,9 @@ TEST(RunReport, HoldsSceneStateFramesSecondsCreditsIncomeLevelAndTheDevicesServi
             "        \"fireUtc\": \"1970-01-01 00:01:30.0000000\",\n        \"id\": 3,\n"
             "        \"text\": \"Come back\",\n        \"title\": \"Varnok Tower\"\n      }\n    ],\n"
             "    \"sfxVolumeDb\": 0.0,\n    \"targetFrameRate\": 60\n  },\n"
+            "  \"energy\": 4,\n"
             "  \"frames\": 300,\n  \"incomePerSecond\": 2.5,\n  \"lifecycleState\": \"Tower\",\n"
+            "  \"microchips\": 6,\n"
             "  \"playerLevel\": 3,\n  \"scene\": \"tower\",\n  \"simulatedSeconds\": 5.0\n}");
 }
 

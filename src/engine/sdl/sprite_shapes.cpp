@@ -75,20 +75,62 @@ int chest(float u, float v) {
   return -1;
 }
 
+int triangle(float u, float v) {
+  static const std::array<std::array<float, 2>, 3> points{{{0.5f, 0.04f}, {0.97f, 0.92f}, {0.03f, 0.92f}}};
+  return inPolygon(u, v, points) ? 255 : -1;
+}
+
+int diamond(float u, float v) {
+  static const std::array<std::array<float, 2>, 4> points{{{0.5f, 0.0f}, {0.92f, 0.5f}, {0.5f, 1.0f}, {0.08f, 0.5f}}};
+  return inPolygon(u, v, points) ? 255 : -1;
+}
+
+int hexagon(float u, float v) {
+  static const std::array<std::array<float, 2>, 6> points{
+      {{0.25f, 0.07f}, {0.75f, 0.07f}, {1.0f, 0.5f}, {0.75f, 0.93f}, {0.25f, 0.93f}, {0.0f, 0.5f}}};
+  return inPolygon(u, v, points) ? 255 : -1;
+}
+
+int cross(float u, float v) {
+  return inBox(u, v, 0.34f, 0.04f, 0.66f, 0.96f) || inBox(u, v, 0.04f, 0.34f, 0.96f, 0.66f) ? 255 : -1;
+}
+
+int ring(float u, float v) {
+  return inEllipse(u, v, 0.5f, 0.5f, 0.5f, 0.5f) && !inEllipse(u, v, 0.5f, 0.5f, 0.27f, 0.27f) ? 255 : -1;
+}
+
+// A crescent: a disc with an offset disc cut out of it.
+int moon(float u, float v) {
+  return inEllipse(u, v, 0.5f, 0.5f, 0.48f, 0.48f) && !inEllipse(u, v, 0.72f, 0.38f, 0.4f, 0.4f) ? 255 : -1;
+}
+
+// The ship facing left, as the enemies fly.
+int enemy(float u, float v) { return ship(1.0f - u, v); }
+
 struct NamedShape {
   std::string_view name;
   int (*shape)(float, float);
 };
 
-constexpr std::array<NamedShape, 4> shapes{{
+constexpr std::array<NamedShape, 11> shapes{{
     {"circle", circle},
     {"star", star},
     {"ship", ship},
     {"chest", chest},
+    {"triangle", triangle},
+    {"diamond", diamond},
+    {"hexagon", hexagon},
+    {"cross", cross},
+    {"ring", ring},
+    {"moon", moon},
+    {"enemy", enemy},
 }};
 
-constexpr std::array<std::string_view, shapes.size()> names{
-    shapes[0].name, shapes[1].name, shapes[2].name, shapes[3].name};
+constexpr std::array<std::string_view, shapes.size()> names = [] {
+  std::array<std::string_view, shapes.size()> all{};
+  for (size_t i = 0; i < shapes.size(); ++i) all[i] = shapes[i].name;
+  return all;
+}();
 
 SpriteImage rasterise(int width, int height, const Shape& shape) {
   SpriteImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};

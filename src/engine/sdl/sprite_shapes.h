@@ -20,7 +20,8 @@ struct SpriteImage {
 // allocation.
 inline constexpr int MaxSpriteSide = 1024;
 
-// "circle", "star", "ship" (facing right) and "chest".
+// "circle", "star", "ship" (facing right), "chest", the mini-game's symbols "triangle",
+// "diamond", "hexagon", "cross", "ring" and "moon", and "enemy" (a ship facing left).
 std::span<const std::string_view> SpriteNames();
 
 // The named shape filling width x height (each clamped to 1..MaxSpriteSide), edges antialiased;

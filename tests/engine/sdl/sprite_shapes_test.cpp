@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/sdl/sprite_shapes.h"
 
 namespace varnok::engine {
@@ -12,7 +14,7 @@ int coveredPixels(const SpriteImage& image) {
 }
 
 TEST(SpriteShapes, EveryNamedShapeCoversPartOfItsSquareAndIsRepeatable) {
-  ASSERT_EQ(SpriteNames().size(), 4u);
+  ASSERT_EQ(SpriteNames().size(), 11u);
   for (const auto name : SpriteNames()) {
     const auto image = GenerateSprite(name, 64, 48);
     ASSERT_TRUE(image) << name;
@@ -23,6 +25,24 @@ TEST(SpriteShapes, EveryNamedShapeCoversPartOfItsSquareAndIsRepeatable) {
     EXPECT_GT(covered, 64 * 48 / 5) << name;
     EXPECT_LT(covered, 64 * 48) << name;
     EXPECT_EQ(image->rgba, GenerateSprite(name, 64, 48)->rgba) << name;
+  }
+}
+
+TEST(SpriteShapes, TheMiniGameSymbolsTellApartPixelByPixel) {
+  // A player matches them at a glance: every two of them differ in a good share of their pixels.
+  const char* const symbols[] = {"circle", "star", "triangle", "diamond", "hexagon", "cross", "ring", "moon"};
+  for (size_t i = 0; i < std::size(symbols); ++i) {
+    for (size_t j = i + 1; j < std::size(symbols); ++j) {
+      const char* a = symbols[i];
+      const char* b = symbols[j];
+      const auto imageA = GenerateSprite(a, 48, 48);
+      const auto imageB = GenerateSprite(b, 48, 48);
+      ASSERT_TRUE(imageA && imageB) << a << " " << b;
+      int differing = 0;
+      for (size_t i = 3; i < imageA->rgba.size(); i += 4)
+        differing += (imageA->rgba[i] > 127) != (imageB->rgba[i] > 127) ? 1 : 0;
+      EXPECT_GT(differing, 48 * 48 / 10) << a << " and " << b;
+    }
   }
 }
 

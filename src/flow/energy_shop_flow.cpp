@@ -1,0 +1,95 @@
+#include "flow/energy_shop_flow.h"
+
+#include <memory>
+
+#include "core/time_manager.h"
+#include "flow/game_services.h"
+#include "game/minigame/mini_game_rewards.h"
+#include "savegame/inventory.h"
+#include "ui/minigame/mini_game_screens.h"
+#include "ui/screen_controller.h"
+#include "util/number_format.h"
+
+namespace varnok::game {
+namespace {
+
+namespace screens = ui::minigame_screens;
+using Tamsel::SaveGame::DB::Inventory;
+
+const Tamsel::SaveGame::DB::InventoryCurrencies& currencies(GameServices& services) {
+  return services.gameState.Get<Inventory>().currencies;
+}
+
+// Pushes `spec` with its body; `closed` gets the answer after the screen is popped.
+void push(const ui::MiniGameScreenSpec& spec, std::function<std::string()> text,
+          std::function<void(const std::string&)> closed) {
+  auto* layer = ui::ScreenController::MenuInstance();
+  if (layer == nullptr) return;
+  auto config = std::make_shared<ui::MiniGameScreen::Config>();
+  config->Text = std::move(text);
+  config->ClosedCallback = [id = spec.screenId, closed = std::move(closed)](const std::string& answer) {
+    if (auto* menu = ui::ScreenController::MenuInstance()) menu->PopScreen(id);
+    closed(answer);
+  };
+  layer->PushScreen(ui::MiniGameScreenTemplate(spec), config);
+}
+
+void buy(GameServices& services, const balancing::EnergyShopEntry& entry, std::function<void()> back) {
+  const int32_t zuvizUvov = currencies(services).ZuvizUvov();
+  if (zuvizUvov < entry.cost) {
+    const int32_t missing = entry.cost - zuvizUvov;
+    push(screens::NotEnoughZuvizUvov(),
+         [missing] { return "You need " + std::to_string(missing) + " more ZuvizUvov."; },
+         [back](const std::string&) { back(); });
+    return;
+  }
+  push(screens::EnergyConfirm(),
+       [entry] {
+         return "+" + std::to_string(entry.energyAmount) + " energy\nfor " + std::to_string(entry.cost) +
+                " ZuvizUvov";
+       },
+       [&services, entry, back](const std::string& answer) {
+         if (answer == screens::ConfirmBuy) {
+           services.gameState.ApplyTransaction(
+               std::make_shared<Tamsel::SaveGame::Transactions::PurchaseEnergyTransaction>(
+                   minigame::BuyEnergy(currencies(services), entry, TimeManager::UtcNow())));
+         }
+         back();
+       });
+}
+
+}  // namespace
+
+std::string EnergyDisplayText(GameServices& services) {
+  const auto& stored = currencies(services);
+  const DateTime now = TimeManager::UtcNow();
+  std::string text = "Energy " + std::to_string(stored.GetEnergy(now)) + "/" +
+                     std::to_string(static_cast<int>(Tamsel::SaveGame::DB::InventoryCurrencies::EnergyCap));
+  const TimeSpan next = stored.GetTimeToNextEnergy(now);
+  if (next > TimeSpan{}) text += "\nnext in " + NumberFormatUtil::TimespanToShortFormatedString(next);
+  return text;
+}
+
+void OpenEnergyShop(GameServices& services, std::function<void()> closed) {
+  std::vector<std::pair<std::string, std::string>> products;
+  for (const auto& entry : services.balancing.energyShop) {
+    products.emplace_back(entry.productId, "+" + std::to_string(entry.energyAmount) + " energy: " +
+                                               std::to_string(entry.cost) + " ZuvizUvov");
+  }
+  push(screens::EnergyShop(products),
+       [&services] {
+         return EnergyDisplayText(services) + "\nZuvizUvov " +
+                std::to_string(currencies(services).ZuvizUvov());
+       },
+       [&services, closed](const std::string& answer) {
+         for (const auto& entry : services.balancing.energyShop) {
+           if (answer == screens::ShopBuy(entry.productId)) {
+             buy(services, entry, [&services, closed] { OpenEnergyShop(services, closed); });
+             return;
+           }
+         }
+         if (closed) closed();
+       });
+}
+
+}  // namespace varnok::game

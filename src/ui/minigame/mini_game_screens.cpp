@@ -1,0 +1,114 @@
+#include "ui/minigame/mini_game_screens.h"
+
+#include "ui/screen_kit.h"
+
+namespace varnok::ui {
+
+void MiniGameScreen::Init(const std::shared_ptr<ScreenData>& data) {
+  config = std::dynamic_pointer_cast<Config>(data);
+}
+
+bool MiniGameScreen::enabled(const std::string& id) const {
+  return !config || !config->Enabled || config->Enabled(id);
+}
+
+void MiniGameScreen::answer(const std::string& id) {
+  if (config && enabled(id)) config->CallClosedCallback(id);
+}
+
+void MiniGameScreen::OnShow(bool firstTime) {
+  if (!firstTime) return;
+  for (auto& [button, id] : buttons)
+    button->Clicked.Connect([this, id = id](StatefulButton&) { answer(id); });
+  backHandler = MakeBackAction([this] {
+    if (!backAnswer.empty()) answer(backAnswer);
+  });
+  BackButtonStack::Instance().AddCallback(backHandler);
+  OnUpdate();
+}
+
+void MiniGameScreen::OnHide(bool lastTime) {
+  if (lastTime) BackButtonStack::Instance().RemoveCallback(backHandler);
+}
+
+void MiniGameScreen::OnScreenDestroyed() { BackButtonStack::Instance().RemoveCallback(backHandler); }
+
+void MiniGameScreen::OnUpdate() {
+  if (!config) return;
+  if (body && config->Text) body->text = config->Text();
+  for (auto& [button, id] : buttons) button->SetState(enabled(id));
+}
+
+ScreenTemplate MiniGameScreenTemplate(const MiniGameScreenSpec& spec) {
+  return {spec.screenId, spec.screenId, [spec](engine::GameObject& root) -> IScreen& {
+            auto& screen = root.Add<MiniGameScreen>();
+            kit::MakeFadingRoot(root, screen);
+            screen.backAnswer = spec.backAnswer;
+            const auto rows = static_cast<float>(spec.buttons.size());
+            const float height = 300 + 76 * rows;
+            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, height});
+            const float top = -height / 2;
+            kit::AddLabel(panel, "Title", spec.title, {0, top + 44}, {420, 44}, 30);
+            screen.body = &kit::AddLabel(panel, "Body", "", {0, top + 150}, {420, 150}, 24);
+            for (size_t i = 0; i < spec.buttons.size(); ++i) {
+              const MiniGameButton& b = spec.buttons[i];
+              auto& button = kit::AddButton(panel, b.id, b.caption,
+                                            {0, top + 270 + 76 * static_cast<float>(i)}, {300, 60},
+                                            b.accent);
+              screen.buttons.emplace_back(&button, b.id);
+            }
+            return screen;
+          }};
+}
+
+namespace minigame_screens {
+
+MiniGameScreenSpec Start() {
+  return {"SymbolMatchStartScreen", "Symbol Match",
+          {{Play, "Play (1 energy)"}, {StartLeave, "Leave", false}, {StartClose, "Close", false}},
+          StartLeave};
+}
+MiniGameScreenSpec Continue() {
+  return {"SymbolMatchContinueScreen", "Another round?",
+          {{ContinuePlay, "Play (1 energy)"}, {ContinueLeave, "Leave", false}}, ContinueLeave};
+}
+MiniGameScreenSpec NoEnergy() {
+  return {"SymbolMatchNoEnergyScreen", "Out of energy",
+          {{NoEnergyShop, "Get energy"}, {NoEnergyLeave, "Leave", false}}, NoEnergyLeave};
+}
+MiniGameScreenSpec Pause() {
+  return {"SymbolMatchPauseScreen", "Paused",
+          {{PauseContinue, "Continue"}, {PauseLeave, "Leave round", false}, {PauseClose, "Close", false}},
+          PauseClose};
+}
+MiniGameScreenSpec Score() {
+  return {"SymbolMatchScoreScreen", "Round over", {{ScoreTake, "Take"}}, ScoreTake};
+}
+MiniGameScreenSpec LeaveOffer() {
+  return {"SymbolMatchLeaveOfferScreen", "Bonus microchips",
+          {{OfferWatch, "Watch video"}, {OfferTake, "No, thanks", false}}, OfferTake};
+}
+MiniGameScreenSpec OfferReward() {
+  return {"SymbolMatchOfferRewardScreen", "Thanks for watching!", {{RewardTake, "Take"}}, RewardTake};
+}
+MiniGameScreenSpec EnergyShop(const std::vector<std::pair<std::string, std::string>>& productsAndCaptions) {
+  MiniGameScreenSpec spec{"EnergyShopScreen", "Shop: Energy", {}, ShopClose};
+  for (const auto& [productId, caption] : productsAndCaptions) spec.buttons.push_back({ShopBuy(productId), caption});
+  spec.buttons.push_back({ShopClose, "Close", false});
+  return spec;
+}
+MiniGameScreenSpec EnergyConfirm() {
+  return {"EnergyPurchaseConfirmScreen", "Buy energy?",
+          {{ConfirmBuy, "Buy"}, {ConfirmClose, "Close", false}}, ConfirmClose};
+}
+MiniGameScreenSpec NotEnoughZuvizUvov() {
+  return {"NotEnoughZuvizUvovScreen", "Not enough ZuvizUvov", {{NotEnoughClose, "Close"}}, NotEnoughClose};
+}
+MiniGameScreenSpec TowerNoEnergy() {
+  return {"TowerNoEnergyScreen", "Out of energy",
+          {{TowerNoEnergyShop, "Get energy"}, {TowerNoEnergyClose, "Close", false}}, TowerNoEnergyClose};
+}
+
+}  // namespace minigame_screens
+
+}  // namespace varnok::ui
