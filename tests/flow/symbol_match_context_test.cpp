@@ -308,3 +308,31 @@ TEST(SymbolMatchVisit, AScriptedRoundIsPaidFrozenAndResumedByItsCommands) {
 
 }  // namespace
 }  // namespace varnok::game::testing
+
+namespace varnok::game::testing {
+namespace {
+
+TEST(MiniGameEntry, TheTowersButtonChecksTheEnergyThenSwitchesToTheMiniGame) {
+  VisitFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  auto& currencies = f.saveGame->state.Edit<Inventory>().currencies;
+  currencies.SetEnergy(0.5f, TimeManager::UtcNow());
+  f.host.RunFrames(2);
+  f.Tap("MiniGameButton");
+  EXPECT_EQ(f.TopScreen(), "TowerNoEnergyScreen");
+  f.Tap(screens::TowerNoEnergyShop);
+  EXPECT_EQ(f.TopScreen(), "EnergyShopScreen");
+  f.Tap(screens::ShopClose);
+  EXPECT_EQ(f.TopScreen(), "") << "closing the shop only closes it";
+  EXPECT_EQ(Lifecycle::Instance()->State(), LifecycleState::Tower);
+
+  currencies.SetEnergy(3.0f, TimeManager::UtcNow() + TimeSpan::FromSeconds(1));
+  f.Tap("MiniGameButton");
+  ASSERT_TRUE(f.host.RunUntil([] { return Lifecycle::Instance()->State() == LifecycleState::SymbolMatch; }, 5));
+  ASSERT_TRUE(f.host.RunUntil([&] { return f.TopScreen() == "SymbolMatchStartScreen"; }, 5));
+  f.Tap(screens::StartLeave);
+  EXPECT_TRUE(f.host.RunUntil([] { return Lifecycle::Instance()->State() == LifecycleState::Tower; }, 5));
+}
+
+}  // namespace
+}  // namespace varnok::game::testing
