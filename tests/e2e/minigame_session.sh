@@ -51,7 +51,7 @@ wait 1
 tap SymbolMatchOfferWatch
 wait 1
 tap SymbolMatchRewardTake
-wait 15
+wait 3
 quit
 SCRIPT
 
@@ -70,19 +70,22 @@ grep -q '"energy": 4' report.json || fail "one energy spent of five: $(cat repor
 [ "$(grep -c 'transactionName: PlayMiniGame$' entries.txt)" = 1 ] || fail "logged rounds: $(grep MiniGame entries.txt)"
 [ "$(grep -c 'transactionName: WatchVideoMiniGame$' entries.txt)" = 1 ] || fail "logged videos"
 
-# The autosave has written the inventory: 6 microchips and 4 energy as of the round's start.
+# Two hours later the energy has refilled to the cap. The autosave writes on a worker and may
+# still lag behind the log when a run quits, so the partitions are read after this second run,
+# which replays the log and idles through two autosaves first.
+printf 'wait 1\npause\nwarp 7200\nresume\nwait 25\nquit\n' > later.txt
+"$game" --headless --data-dir data --script later.txt --report later.json > later-log.txt 2>&1 \
+  || fail "later: $(tail -n 5 later-log.txt)"
+grep -q '"energy": 5' later.json || fail "no refill after the warp: $(cat later.json)"
+grep -q '"microchips": 6' later.json || fail "microchips after the warp: $(cat later.json)"
+
+# The stored inventory: 6 microchips, and 4 energy as of the round's start (the refill is worked
+# out from that time, not stored).
 "$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
 grep -A1 'Name is: microChips' partitions.txt | grep -q 'Int32_8: 6' \
   || fail "stored microchips: $(grep -A1 'Name is: microChips' partitions.txt)"
 grep -A1 'Name is: energyValue' partitions.txt | grep -q 'Single: 4$' \
   || fail "stored energy: $(grep -A1 'Name is: energyValue' partitions.txt)"
-
-# Two hours later the energy has refilled to the cap.
-printf 'wait 1\npause\nwarp 7200\nresume\nwait 1\nquit\n' > later.txt
-"$game" --headless --data-dir data --script later.txt --report later.json > later-log.txt 2>&1 \
-  || fail "later: $(tail -n 5 later-log.txt)"
-grep -q '"energy": 5' later.json || fail "no refill after the warp: $(cat later.json)"
-grep -q '"microchips": 6' later.json || fail "microchips after the warp: $(cat later.json)"
 
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
