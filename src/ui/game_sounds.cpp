@@ -55,6 +55,34 @@ std::vector<Tone> levelUp() {
   return tones;
 }
 
+// Two falling square blips, a warning.
+std::vector<Tone> alarm() {
+  return {{.start = 0, .length = 0.14f, .frequency = 880, .endFrequency = 620, .gain = 0.3f, .wave = Waveform::Square},
+          {.start = 0.16f, .length = 0.14f, .frequency = 880, .endFrequency = 620, .gain = 0.3f,
+           .wave = Waveform::Square}};
+}
+
+// A noise burst over a falling rumble.
+std::vector<Tone> explosion() {
+  return {{.start = 0, .length = 0.35f, .frequency = 1, .endFrequency = 1, .gain = 0.5f, .wave = Waveform::Noise,
+           .attack = 0.002f},
+          {.start = 0, .length = 0.4f, .frequency = 160, .endFrequency = 40, .gain = 0.45f, .wave = Waveform::Triangle,
+           .attack = 0.002f}};
+}
+
+// A quick rising arpeggio ending on a held note.
+std::vector<Tone> victory() {
+  std::vector<Tone> tones;
+  const int steps[] = {3, 7, 10};  // C5 E5 G5
+  for (int i = 0; i < 3; ++i) {
+    tones.push_back({.start = 0.09f * static_cast<float>(i), .length = 0.14f, .frequency = note(steps[i]),
+                     .endFrequency = note(steps[i]), .gain = 0.35f, .wave = Waveform::Triangle});
+  }
+  tones.push_back({.start = 0.27f, .length = 0.5f, .frequency = note(15), .endFrequency = note(15), .gain = 0.35f,
+                   .wave = Waveform::Triangle, .attack = 0.01f});
+  return tones;
+}
+
 // Eight seconds of soft chords (C, A minor, F, G) with a slow bass; every tone ends inside the
 // loop, so it repeats without a seam.
 std::vector<Tone> music() {
@@ -92,6 +120,9 @@ engine::ClipLibrary Generate(int sampleRate) {
       {Upgrade, make(upgrade(), sampleRate, 0.7f)},
       {LevelUp, make(levelUp(), sampleRate, 0.8f)},
       {Music, make(music(), sampleRate, 0.35f)},
+      {Alarm, make(alarm(), sampleRate, 0.6f)},
+      {Explosion, make(explosion(), sampleRate, 0.7f)},
+      {Victory, make(victory(), sampleRate, 0.7f)},
   };
 }
 

@@ -12,6 +12,10 @@ inline constexpr const char* Delivery = "Delivery";
 inline constexpr const char* Upgrade = "Upgrade";
 inline constexpr const char* LevelUp = "LevelUp";
 inline constexpr const char* Music = "Music";
+// The mini-game's wrong tap, solved code and round end.
+inline constexpr const char* Alarm = "Alarm";
+inline constexpr const char* Explosion = "Explosion";
+inline constexpr const char* Victory = "Victory";
 
 // Every sound above, by name.
 engine::ClipLibrary Generate(int sampleRate);

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/null_audio.h"
 #include "engine/host/headless_host.h"
 #include "engine/ui/ui_system.h"
 #include "game/minigame/minigame_fixture.h"
 #include "game/minigame/symbol_match_game.h"
+#include "ui/game_sounds.h"
+#include "ui/menu_sound.h"
 #include "ui/minigame/symbol_match_view.h"
 #include "util/random_source.h"
 
@@ -19,6 +24,10 @@ namespace {
 struct ViewFixture {
   ViewFixture() : ui(host.GetEngine()) {
     host.GetEngine().SetSurfaceSize(540, 960);
+    mixer.AddGroup("SFX", "SFX_Volume");
+    auto& sounds = host.GetWorld().Create("Sounds");
+    sounds.Add<engine::AudioSource>(&mixer, "SFX");
+    sounds.Add<MenuSoundSource>();
     view = &host.GetWorld().Create("View").Add<SymbolMatchView>(std::make_unique<SeededRandomSource>(2));
     game = std::make_unique<minigame::SymbolMatchGame>(symbols.config, random, *view);
     view->Bind(*game, [this] { ++closes; });
@@ -43,6 +52,16 @@ struct ViewFixture {
     return "";
   }
 
+  // The effects the round plays, in order (taps on the board buttons sound too).
+  std::vector<std::string> Effects() const {
+    std::vector<std::string> played;
+    for (const auto& entry : audio.History())
+      if (entry.request.clip != sounds::Tap) played.push_back(entry.request.clip);
+    return played;
+  }
+
+  engine::NullAudio audio;
+  engine::AudioMixer mixer{audio};
   engine::HeadlessHost host{engine::HeadlessOptions{.frameStep = 0.1}};
   engine::UiSystem ui;
   minigame::testing::SymbolSet symbols;
@@ -87,6 +106,7 @@ TEST(SymbolMatchView, BoardTapsPlayTheRoundThroughTheViews) {
   ASSERT_TRUE(f.ui.QueueTap(SymbolMatchView::CloseButtonId));
   f.host.RunFrames(1);
   EXPECT_EQ(f.closes, 1);
+  EXPECT_EQ(f.Effects(), (std::vector<std::string>{sounds::Alarm, sounds::Explosion, sounds::Explosion}));
 }
 
 TEST(SymbolMatchView, TheScoreTextNeverPassesTheCapAndAShortBoardLeavesTheOtherButtonsAlone) {
@@ -99,6 +119,7 @@ TEST(SymbolMatchView, TheScoreTextNeverPassesTheCapAndAShortBoardLeavesTheOtherB
   }
   EXPECT_EQ(f.game->Matches(), 3);
   EXPECT_EQ(f.view->ScoreText(), "200");
+  EXPECT_EQ(f.Effects().back(), sounds::Victory);
   EXPECT_EQ(f.view->TimerText(), "00:00");
 
   // A board of two symbols fills the first two places; the other six keep what they showed.

@@ -5,6 +5,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/minigame/symbol_match_session.h"
+#include "ui/game_sounds.h"
+#include "ui/menu_sound.h"
 #include "ui/screen_kit.h"
 #include "ui/screen_layers.h"
 #include "util/number_format.h"
@@ -286,6 +288,14 @@ void SymbolMatchView::PlayCombo(bool isFast) {
   auto& label = kit::AddLabel(combo, "Text", text, {0, 0}, {300, 60}, 40);
   label.color = kit::Accent;
   play(combo, 0.9f, 60);
+}
+
+void SymbolMatchView::PlaySound(minigame::SymbolMatchSound sound) {
+  switch (sound) {
+    case minigame::SymbolMatchSound::Alarm: PlayEffect(sounds::Alarm); break;
+    case minigame::SymbolMatchSound::Explosion: PlayEffect(sounds::Explosion); break;
+    case minigame::SymbolMatchSound::Victory: PlayEffect(sounds::Victory); break;
+  }
 }
 
 int SymbolMatchView::ChargeShown() const { return chargeUI->ActiveSelf() ? charge : 0; }

@@ -48,7 +48,7 @@ class SymbolMatchView final : public engine::Component, public minigame::ISymbol
   void Shoot() override;
   void ResetShip() override;
   void PlayCombo(bool isFast) override;
-  void PlaySound(minigame::SymbolMatchSound) override {}
+  void PlaySound(minigame::SymbolMatchSound sound) override;
 
   // What the views show now, for tests and the headless run.
   const std::string& TimerText() const { return timer->text; }
