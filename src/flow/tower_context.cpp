@@ -25,6 +25,7 @@
 #include "statemachine/platform.h"
 #include "ui/floor/floor_upgrade_screen.h"
 #include "ui/haptics.h"
+#include "ui/language/language_select_screen.h"
 #include "ui/map/map_screen.h"
 #include "ui/menu/game_menu_screen.h"
 #include "ui/menu/leave_game_screen.h"
@@ -343,6 +344,9 @@ void TowerContext::ShowGameMenu() {
   config->OpenUrl = [this](const std::string& url) { services.platform.urlOpener.OpenUrl(url); };
   config->StoreLink = services.balancing.applicationLinks.StoreLink(com::varnokgames::statemachine::RunningPlatform());
   config->ShowSupport = [this] { services.helpshift.ShowFAQ(); };
+  config->ShowLanguageSelection = [this] {
+    if (auto* layer = menu()) ui::OpenLanguageSelection(*layer, services.languages);
+  };
   config->VersionLine = [this] { return "v" + services.platform.appInfo.Version(); };
   config->ClosedCallback = [] {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::GameMenuScreen::Id));

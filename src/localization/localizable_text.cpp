@@ -116,10 +116,16 @@ LocalizableText& Localize(varnok::engine::Text& label, std::string_view key) {
     // The same text again keeps the label as it is, so a view may localize on every refresh. The
     // content's texts carry their key as their id.
     const auto& shown = existing->textAssetRef;
-    if (shown == nullptr || shown->Text().GetId() != key) existing->Show(lookUp(key));
+    if (!existing->Enabled() || shown == nullptr || shown->Text().GetId() != key) existing->Show(lookUp(key));
+    existing->SetEnabled(true);
     return *existing;
   }
   return object.Add<LocalizableText>(lookUp(key));
+}
+
+void ShowPlain(varnok::engine::Text& label, std::string text) {
+  if (auto* localized = label.Object().Get<LocalizableText>()) localized->SetEnabled(false);
+  label.text = std::move(text);
 }
 
 std::string Localized(std::string_view key) {

@@ -67,6 +67,10 @@ class LocalizableText final : public varnok::engine::Component {
 // the content lacks shows the key itself, and is logged once.
 LocalizableText& Localize(varnok::engine::Text& label, std::string_view key);
 
+// Shows `text` as it is (a number, a name, nothing); the label follows the language again once it
+// is localized again.
+void ShowPlain(varnok::engine::Text& label, std::string text);
+
 // The text of `key` in the current language once, for texts composed in code; the key itself when
 // the content lacks it. Prefer Localize for labels: it follows a change of language.
 std::string Localized(std::string_view key);

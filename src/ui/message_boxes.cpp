@@ -37,13 +37,14 @@ ScreenTemplate MakeYesNoMessageBoxTemplate(const YesNoBoxLook& look) {
 }
 
 void SetLocalizedValue(engine::Text& text, const std::string& value) {
-  if (auto* localized = text.Object().Get<com::varnokgames::loca::LocalizableText>()) localized->SetEnabled(false);
-  const auto at = text.text.find("{0}");
+  std::string shown = text.text;
+  const auto at = shown.find("{0}");
   if (at == std::string::npos) {
-    text.text = value;
+    shown = value;
   } else {
-    text.text.replace(at, 3, value);
+    shown.replace(at, 3, value);
   }
+  com::varnokgames::loca::ShowPlain(text, std::move(shown));
 }
 
 void YesNoMessageBox::Init(const std::shared_ptr<ScreenData>& data) {

@@ -149,6 +149,19 @@ TEST(LocalizableText, TheLastCallWinsAndItsKindIsRemembered) {
   EXPECT_EQ(text.CachedData(), CachedDataType::none);
 }
 
+TEST(LocalizableText, APlainTextStaysThroughALanguageChangeUntilTheLabelIsLocalizedAgain) {
+  Fixture f;
+  auto& label = f.Label();
+  Localize(label, "Score").SetText(1, 2);
+  ShowPlain(label, "");
+  f.manager.SetLanguage(DE);
+  EXPECT_EQ(label.text, "") << "the plain text is not overwritten";
+  Localize(label, "Score").SetText(5, 6);
+  EXPECT_EQ(label.text, "5 von 6 Etagen");
+  f.manager.SetLanguage(EN);
+  EXPECT_EQ(label.text, "5 of 6 floors") << "it follows the language again";
+}
+
 TEST(LocalizableText, AnAssetTakesPrecedenceOverTheOwnText) {
   Fixture f;
   auto& label = f.Label();

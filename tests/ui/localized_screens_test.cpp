@@ -9,8 +9,13 @@
 #include "localization/language_manager.h"
 #include "settings/dsgvo_manager.h"
 #include "ui/consent_screens.h"
+#include "ui/crew/crew_member_received_screen.h"
+#include "ui/floor/new_ship_screen.h"
 #include "ui/game_menu_layer.h"
 #include "ui/language/language_select_screen.h"
+#include "ui/map/map_screen.h"
+#include "ui/menu/game_menu_screen.h"
+#include "ui/menu/leave_game_screen.h"
 #include "ui/rating_screen.h"
 #include "ui/sync_down_offer.h"
 #include "ui_fixture.h"
@@ -31,6 +36,7 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
   struct Case {
     std::string screenId;
     std::function<void(UiFixture&, settings::DSGVOManager_v2&)> push;
+    bool allFilled = true;  // false: some labels wait for values the screen's configuration gives
   };
   const auto pushTemplate = [](std::function<ScreenTemplate(settings::DSGVOManager_v2&)> make) {
     return [make](UiFixture& f, settings::DSGVOManager_v2& consent) { f.menu->PushScreen(make(consent)); };
@@ -52,6 +58,11 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
       {"NoConnectionScreen", pushPrompt},
       {"DatabaseErrorScreen", pushPrompt},
       {"StartErrorScreen", pushPrompt},
+      {GameMenuScreen::Id, pushTemplate([](auto&) { return GameMenuScreenTemplate(); }), false},
+      {LeaveGameScreen::Id, pushTemplate([](auto&) { return LeaveGameScreenTemplate(); })},
+      {NewShipScreen::Id, pushTemplate([](auto&) { return NewShipScreenTemplate(); }), false},
+      {MapScreen::Id, pushTemplate([](auto&) { return MapScreenTemplate({}); })},
+      {CrewMemberReceivedScreen::Id, pushTemplate([](auto&) { return CrewMemberReceivedScreenTemplate(); }), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screenId);
@@ -71,7 +82,9 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
     collectTexts(*root, english);
     EXPECT_EQ(f.log.Count("No text has the key"), 0);
     ASSERT_FALSE(english.empty());
-    for (const auto& text : english) EXPECT_FALSE(text.empty());
+    if (c.allFilled) {
+      for (const auto& text : english) EXPECT_FALSE(text.empty());
+    }
 
     languages.SetLanguage(loca::SupportedLanguages::DE);
     std::vector<std::string> german;

@@ -3,20 +3,24 @@
 #include <algorithm>
 
 #include "engine/ui/ui_rect.h"
+#include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
+// The keys of the screen's texts (a hidden candidate shows a plain "?").
 namespace text {
-constexpr const char* Title = "New crew member";
-constexpr const char* Rolling = "Who will it be?";
-constexpr const char* PickOne = "Take this one, or see another candidate";
-constexpr const char* PickTwo = "Take one of the two";
+constexpr const char* Title = "CrewReceived.Title";
+constexpr const char* Rolling = "CrewReceived.Rolling";
+constexpr const char* PickOne = "CrewReceived.PickOne";
+constexpr const char* PickTwo = "CrewReceived.PickTwo";
 constexpr const char* Hidden = "?";
-constexpr const char* Reroll = "Another";
-constexpr const char* TakeA = "Take";
-constexpr const char* TakeB = "Take";
+constexpr const char* Reroll = "CrewReceived.Reroll";
+constexpr const char* TakeA = "CrewReceived.Take";
+constexpr const char* TakeB = "CrewReceived.Take";
 }  // namespace text
 
 void setCardScale(CrewMemberCard& card, float scale) {
@@ -81,9 +85,9 @@ void CrewMemberReceivedScreen::present() {
   setCardScale(cardA, state == State::Rolling ? 0.4f + 0.6f * reveal : 1.0f);
   setCardScale(cardB, state == State::Rerolling ? 0.4f + 0.6f * reveal : 1.0f);
   if (hint) {
-    hint->text = state == State::SelectOne   ? text::PickOne
-                 : state == State::SelectTwo ? text::PickTwo
-                                             : text::Rolling;
+    loca::Localize(*hint.Get(), state == State::SelectOne   ? text::PickOne
+                                : state == State::SelectTwo ? text::PickTwo
+                                                            : text::Rolling);
   }
   if (rerollButton) {
     rerollButton->Object().SetActive(state != State::SelectTwo && state != State::Rerolling);
@@ -102,16 +106,16 @@ ScreenTemplate CrewMemberReceivedScreenTemplate() {
             kit::MakeFadingRoot(root, screen);
             screen.outside = &kit::AddClickCatcher(root, CrewMemberReceivedScreen::OutsideId);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {510, 560});
-            kit::AddLabel(panel, "Title", text::Title, {0, -240}, {460, 40}, 28);
+            kit::AddLocalizedLabel(panel, "Title", text::Title, {0, -240}, {460, 40}, 28);
             screen.hint = &kit::AddLabel(panel, "Hint", "", {0, -200}, {460, 28}, 18);
             screen.cardA = AddCrewMemberCard(panel, "CandidateA", {-122, -20}, {236, 300});
             screen.cardB = AddCrewMemberCard(panel, "CandidateB", {122, -20}, {236, 300});
-            screen.acceptAButton = &kit::AddButton(panel, CrewMemberReceivedScreen::AcceptAButtonId, text::TakeA,
-                                                   {-122, 170}, {200, 58});
-            screen.acceptBButton = &kit::AddButton(panel, CrewMemberReceivedScreen::AcceptBButtonId, text::TakeB,
-                                                   {122, 170}, {200, 58});
-            screen.rerollButton = &kit::AddButton(panel, CrewMemberReceivedScreen::RerollButtonId, text::Reroll,
-                                                  {122, 170}, {200, 58}, false);
+            screen.acceptAButton = &kit::AddLocalizedButton(panel, CrewMemberReceivedScreen::AcceptAButtonId,
+                                                            text::TakeA, {-122, 170}, {200, 58});
+            screen.acceptBButton = &kit::AddLocalizedButton(panel, CrewMemberReceivedScreen::AcceptBButtonId,
+                                                            text::TakeB, {122, 170}, {200, 58});
+            screen.rerollButton = &kit::AddLocalizedButton(panel, CrewMemberReceivedScreen::RerollButtonId,
+                                                           text::Reroll, {122, 170}, {200, 58}, false);
             return screen;
           }};
 }

@@ -1,15 +1,18 @@
 #include "ui/floor/new_ship_screen.h"
 
+#include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
+// The keys of the screen's texts.
 namespace text {
-constexpr const char* Title = "New ship!";
-constexpr const char* Ship = "Ship ";
-constexpr const char* JoinsFloor = " joins floor ";
-constexpr const char* Ok = "Great";
+constexpr const char* Title = "NewShip.Title";
+constexpr const char* Joins = "NewShip.Joins";  // ship ##1## joins floor ##2##
+constexpr const char* Ok = "NewShip.Ok";
 }  // namespace text
 
 constexpr engine::Color ShipColor{120, 200, 255, 255};
@@ -26,8 +29,7 @@ void NewShipScreen::OnShow(bool firstTime) {
   if (!firstTime) return;
   if (okButton) okButton->Clicked.Connect([this](StatefulButton&) { close(); });
   if (caption && config) {
-    caption->text = text::Ship + std::to_string(config->ShipIdx + 1) + text::JoinsFloor +
-                    std::to_string(config->FloorId);
+    loca::Localize(*caption.Get(), text::Joins).SetText(config->ShipIdx + 1, config->FloorId);
   }
 }
 
@@ -40,11 +42,11 @@ ScreenTemplate NewShipScreenTemplate() {
             auto& screen = root.Add<NewShipScreen>();
             kit::MakeFadingRoot(root, screen);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 400});
-            kit::AddLabel(panel, "Title", text::Title, {0, -150}, {400, 44}, 32);
+            kit::AddLocalizedLabel(panel, "Title", text::Title, {0, -150}, {400, 44}, 32);
             kit::AddSprite(panel, "Glow", "circle", {0, -40}, {220, 150}, GlowColor);
             kit::AddSprite(panel, "Ship", "ship", {0, -40}, {180, 100}, ShipColor);
             screen.caption = &kit::AddLabel(panel, "Caption", "", {0, 70}, {400, 32}, 22);
-            screen.okButton = &kit::AddButton(panel, NewShipScreen::OkButtonId, text::Ok, {0, 145}, {200, 60});
+            screen.okButton = &kit::AddLocalizedButton(panel, NewShipScreen::OkButtonId, text::Ok, {0, 145}, {200, 60});
             return screen;
           }};
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/ships/ship_helper.h"
 #include "game/tower/economy/tower_actions.h"
+#include "localization/localizable_text.h"
 #include "savegame/towers.h"
 #include "ui/screen_kit.h"
 #include "util/number_format.h"
@@ -12,15 +13,18 @@
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
 using Tamsel::SaveGame::DB::Towers;
 
+// The keys of the screen's texts.
 namespace text {
-constexpr const char* Title = "Your towers";
-constexpr const char* Enter = "Enter";
-constexpr const char* Claim = "Claim ";
-constexpr const char* Waiting = " waiting";
-constexpr const char* YouAreHere = "You are here";
-constexpr const char* Close = "Close";
+constexpr const char* Title = "Map.Title";
+constexpr const char* Enter = "Map.Enter";
+constexpr const char* Claim = "Map.Claim";      // claim for ##1## (the price)
+constexpr const char* Waiting = "Map.Waiting";  // ##1## (credits) waiting
+constexpr const char* YouAreHere = "Map.YouAreHere";
+constexpr const char* Close = "Common.Close";
 }  // namespace text
 
 constexpr float EntryHeight = 170;
@@ -69,22 +73,27 @@ void MapTowerUI::refresh(bool previewNow) {
   if (name) name->text = displayName(tower->id);
   if (pendingCredits) {
     if (offer.current) {
-      pendingCredits->text = text::YouAreHere;
+      loca::Localize(*pendingCredits.Get(), text::YouAreHere);
     } else if (previewNow) {
       const double pending = config->Preview ? config->Preview(*tower) : 0;
-      pendingCredits->text = pending > 0 ? "+" + NumberFormatUtil::DoubleToFormatedString(pending) + text::Waiting : "";
+      if (pending > 0) {
+        loca::Localize(*pendingCredits.Get(), text::Waiting)
+            .SetText("+" + NumberFormatUtil::DoubleToFormatedString(pending));
+      } else {
+        loca::ShowPlain(*pendingCredits.Get(), "");
+      }
     }
   }
-  const std::string price = text::Claim + NumberFormatUtil::DoubleToFormatedString(offer.price);
+  const std::string price = NumberFormatUtil::DoubleToFormatedString(offer.price);
   if (enterButton) enterButton->Object().SetActive(offer.enter);
   if (lockedClaimButton) {
     lockedClaimButton->Object().SetActive(offer.lockedClaim);
     lockedClaimButton->SetState(false);
-    if (auto* caption = captionOf(*lockedClaimButton.Get())) caption->text = price;
+    if (auto* caption = captionOf(*lockedClaimButton.Get())) loca::Localize(*caption, text::Claim).SetText(price);
   }
   if (claimButton) {
     claimButton->Object().SetActive(offer.claim);
-    if (auto* caption = captionOf(*claimButton.Get())) caption->text = price;
+    if (auto* caption = captionOf(*claimButton.Get())) loca::Localize(*caption, text::Claim).SetText(price);
   }
 }
 
@@ -172,7 +181,7 @@ ScreenTemplate MapScreenTemplate(const std::vector<const balancing::TowerBalanci
             const float height = 150 + EntryHeight * static_cast<float>(towers.size());
             const float top = -height / 2;
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {510, height});
-            kit::AddLabel(panel, "Title", text::Title, {0, top + 36}, {460, 40}, 28);
+            kit::AddLocalizedLabel(panel, "Title", text::Title, {0, top + 36}, {460, 40}, 28);
             for (size_t i = 0; i < towers.size(); ++i) {
               const auto& tower = *towers[i];
               const float y = top + 70 + EntryHeight * (static_cast<float>(i) + 0.5f);
@@ -188,16 +197,16 @@ ScreenTemplate MapScreenTemplate(const std::vector<const balancing::TowerBalanci
               entry.name = &kit::AddLabel(card, "Name", "", {60, -45}, {300, 34}, 26);
               entry.pendingCredits = &kit::AddLabel(card, "Pending", "", {60, -8}, {300, 28}, 19);
               entry.pendingCredits->color = GoodColor;
-              entry.enterButton = &kit::AddButton(card, MapScreen::EnterButtonId(tower.id), text::Enter, {60, 42},
-                                                  {220, 54});
-              entry.claimButton = &kit::AddButton(card, MapScreen::ClaimButtonId(tower.id), text::Claim, {60, 42},
-                                                  {220, 54});
-              entry.lockedClaimButton = &kit::AddButton(card, MapScreen::LockedClaimButtonId(tower.id), text::Claim,
-                                                        {60, 42}, {220, 54});
+              entry.enterButton =
+                  &kit::AddLocalizedButton(card, MapScreen::EnterButtonId(tower.id), text::Enter, {60, 42}, {220, 54});
+              entry.claimButton =
+                  &kit::AddLocalizedButton(card, MapScreen::ClaimButtonId(tower.id), text::Claim, {60, 42}, {220, 54});
+              entry.lockedClaimButton = &kit::AddLocalizedButton(card, MapScreen::LockedClaimButtonId(tower.id),
+                                                                 text::Claim, {60, 42}, {220, 54});
               screen.entries.push_back(&entry);
             }
-            screen.closeButton = &kit::AddButton(panel, MapScreen::CloseButtonId, text::Close, {0, height / 2 - 44},
-                                                 {200, 56}, false);
+            screen.closeButton = &kit::AddLocalizedButton(panel, MapScreen::CloseButtonId, text::Close,
+                                                          {0, height / 2 - 44}, {200, 56}, false);
             return screen;
           }};
 }

@@ -1,32 +1,34 @@
 #include "ui/menu/game_menu_screen.h"
 
+#include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
+// The keys of the menu's texts; a switch shows its key + ".On" or ".Off".
 namespace text {
-constexpr const char* Title = "Menu";
-constexpr const char* Player = "Player ";
-constexpr const char* Settings = "Settings";
-constexpr const char* Music = "Music";
-constexpr const char* Sound = "Sound effects";
-constexpr const char* Vibration = "Vibration";
-constexpr const char* FloatingTexts = "Floating texts";
-constexpr const char* Sleep = "Screen sleep";
-constexpr const char* FrameRate = "Frame rate";
-constexpr const char* On = ": on";
-constexpr const char* Off = ": off";
-constexpr const char* Low = ": low";
-constexpr const char* Medium = ": medium";
-constexpr const char* High = ": high";
-constexpr const char* Language = "Language";
-constexpr const char* Support = "Support";
-constexpr const char* Rate = "Rate us";
-constexpr const char* Facebook = "Facebook";
-constexpr const char* Terms = "Terms";
-constexpr const char* Privacy = "Privacy";
-constexpr const char* Close = "Close";
+constexpr const char* Title = "Menu.Title";
+constexpr const char* Player = "Menu.Player";
+constexpr const char* Settings = "Menu.Settings";
+constexpr const char* Music = "Menu.Music";
+constexpr const char* Sound = "Menu.Sound";
+constexpr const char* Vibration = "Menu.Vibration";
+constexpr const char* FloatingTexts = "Menu.FloatingTexts";
+constexpr const char* Sleep = "Menu.Sleep";
+constexpr const char* FrameRate = "Menu.FrameRate";
+constexpr const char* Low = "Menu.FrameRate.Low";
+constexpr const char* Medium = "Menu.FrameRate.Medium";
+constexpr const char* High = "Menu.FrameRate.High";
+constexpr const char* Language = "Menu.Language";
+constexpr const char* Support = "Menu.Support";
+constexpr const char* Rate = "Menu.Rate";
+constexpr const char* Facebook = "Menu.Facebook";
+constexpr const char* Terms = "Menu.Terms";
+constexpr const char* Privacy = "Menu.Privacy";
+constexpr const char* Close = "Common.Close";
 }  // namespace text
 
 constexpr engine::Color SectionColor{160, 176, 220, 255};
@@ -39,7 +41,7 @@ void showSwitch(StatefulButton* button, const char* name, bool on) {
     button->SetImages({"", kit::Muted}, {"", kit::MutedPressed});
   }
   if (auto* caption = button->Object().GetInChildren<engine::Text>()) {
-    caption->text = std::string(name) + (on ? text::On : text::Off);
+    loca::Localize(*caption, std::string(name) + (on ? ".On" : ".Off"));
     caption->color = on ? kit::AccentTextColor : kit::TextColor;
   }
 }
@@ -76,7 +78,8 @@ void GameMenuScreen::OnShow(bool firstTime) {
   wireLink(facebookButton, config->FacebookLink);
   wireLink(termsButton, config->TermsLink);
   wireLink(privacyButton, config->PrivacyLink);
-  if (handleText) handleText->text = config->PlayerHandle.empty() ? "" : text::Player + config->PlayerHandle;
+  if (handleText && !config->PlayerHandle.empty())
+    loca::Localize(*handleText.Get(), text::Player).SetText(config->PlayerHandle);
   showSwitches();
 }
 
@@ -113,9 +116,7 @@ void GameMenuScreen::showSwitches() {
     const char* name = level == static_cast<int32_t>(settings::GraphicsLevel::Low)    ? text::Low
                        : level == static_cast<int32_t>(settings::GraphicsLevel::High) ? text::High
                                                                                       : text::Medium;
-    if (auto* caption = button->Object().GetInChildren<engine::Text>()) {
-      caption->text = std::string(text::FrameRate) + name;
-    }
+    if (auto* caption = button->Object().GetInChildren<engine::Text>()) loca::Localize(*caption, name);
   }
 }
 
@@ -129,36 +130,42 @@ ScreenTemplate GameMenuScreenTemplate() {
             kit::MakeFadingRoot(root, screen);
             screen.outside = &kit::AddClickCatcher(root, GameMenuScreen::OutsideId);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {510, 880});
-            kit::AddLabel(panel, "Title", text::Title, {0, -400}, {460, 44}, 32);
+            kit::AddLocalizedLabel(panel, "Title", text::Title, {0, -400}, {460, 44}, 32);
             screen.handleText = &kit::AddLabel(panel, "Handle", "", {0, -358}, {460, 26}, 17);
-            kit::AddLabel(panel, "SettingsTitle", text::Settings, {0, -315}, {460, 30}, 22).color = SectionColor;
+            kit::AddLocalizedLabel(panel, "SettingsTitle", text::Settings, {0, -315}, {460, 30}, 22).color =
+                SectionColor;
             const engine::Vec2 size{225, 58};
             const auto at = [](int column, int row) {
               return engine::Vec2{column == 0 ? -120.0f : 120.0f, -260.0f + 70.0f * static_cast<float>(row)};
             };
-            screen.musicButton = &kit::AddButton(panel, GameMenuScreen::MusicButtonId, text::Music, at(0, 0), size);
-            screen.soundButton = &kit::AddButton(panel, GameMenuScreen::SoundButtonId, text::Sound, at(1, 0), size);
+            screen.musicButton =
+                &kit::AddLocalizedButton(panel, GameMenuScreen::MusicButtonId, text::Music, at(0, 0), size);
+            screen.soundButton =
+                &kit::AddLocalizedButton(panel, GameMenuScreen::SoundButtonId, text::Sound, at(1, 0), size);
             screen.vibrationButton =
-                &kit::AddButton(panel, GameMenuScreen::VibrationButtonId, text::Vibration, at(0, 1), size);
-            screen.floatingTextsButton =
-                &kit::AddButton(panel, GameMenuScreen::FloatingTextsButtonId, text::FloatingTexts, at(1, 1), size);
-            screen.sleepButton = &kit::AddButton(panel, GameMenuScreen::SleepButtonId, text::Sleep, at(0, 2), size);
-            screen.frameRateButton =
-                &kit::AddButton(panel, GameMenuScreen::FrameRateButtonId, text::FrameRate, at(1, 2), size, false);
-            screen.languageButton =
-                &kit::AddButton(panel, GameMenuScreen::LanguageButtonId, text::Language, at(0, 4), size, false);
+                &kit::AddLocalizedButton(panel, GameMenuScreen::VibrationButtonId, text::Vibration, at(0, 1), size);
+            screen.floatingTextsButton = &kit::AddLocalizedButton(panel, GameMenuScreen::FloatingTextsButtonId,
+                                                                  text::FloatingTexts, at(1, 1), size);
+            screen.sleepButton =
+                &kit::AddLocalizedButton(panel, GameMenuScreen::SleepButtonId, text::Sleep, at(0, 2), size);
+            screen.frameRateButton = &kit::AddLocalizedButton(panel, GameMenuScreen::FrameRateButtonId, text::FrameRate,
+                                                              at(1, 2), size, false);
+            screen.languageButton = &kit::AddLocalizedButton(panel, GameMenuScreen::LanguageButtonId, text::Language,
+                                                             at(0, 4), size, false);
             screen.supportButton =
-                &kit::AddButton(panel, GameMenuScreen::SupportButtonId, text::Support, at(1, 4), size, false);
-            screen.rateButton = &kit::AddButton(panel, GameMenuScreen::RateButtonId, text::Rate, at(0, 5), size, false);
-            screen.facebookButton =
-                &kit::AddButton(panel, GameMenuScreen::FacebookButtonId, text::Facebook, at(1, 5), size, false);
-            screen.termsButton = &kit::AddButton(panel, GameMenuScreen::TermsButtonId, text::Terms, at(0, 7), size, false);
+                &kit::AddLocalizedButton(panel, GameMenuScreen::SupportButtonId, text::Support, at(1, 4), size, false);
+            screen.rateButton =
+                &kit::AddLocalizedButton(panel, GameMenuScreen::RateButtonId, text::Rate, at(0, 5), size, false);
+            screen.facebookButton = &kit::AddLocalizedButton(panel, GameMenuScreen::FacebookButtonId, text::Facebook,
+                                                             at(1, 5), size, false);
+            screen.termsButton =
+                &kit::AddLocalizedButton(panel, GameMenuScreen::TermsButtonId, text::Terms, at(0, 7), size, false);
             screen.privacyButton =
-                &kit::AddButton(panel, GameMenuScreen::PrivacyButtonId, text::Privacy, at(1, 7), size, false);
+                &kit::AddLocalizedButton(panel, GameMenuScreen::PrivacyButtonId, text::Privacy, at(1, 7), size, false);
             screen.versionText = &kit::AddLabel(panel, "Version", "", {0, 300}, {470, 26}, 15);
             screen.versionText->color = SectionColor;
             screen.closeButton =
-                &kit::AddButton(panel, GameMenuScreen::CloseButtonId, text::Close, {0, 385}, {200, 56}, false);
+                &kit::AddLocalizedButton(panel, GameMenuScreen::CloseButtonId, text::Close, {0, 385}, {200, 56}, false);
             return screen;
           }};
 }

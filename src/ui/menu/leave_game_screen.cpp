@@ -1,15 +1,17 @@
 #include "ui/menu/leave_game_screen.h"
 
+#include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 
 namespace varnok::ui {
 namespace {
 
+// The keys of the screen's texts.
 namespace text {
-constexpr const char* Question = "Leave the game?";
-constexpr const char* Note = "Your ships keep earning while you are away.";
-constexpr const char* Leave = "Leave";
-constexpr const char* Stay = "Stay";
+constexpr const char* Question = "LeaveGame.Question";
+constexpr const char* Note = "LeaveGame.Note";
+constexpr const char* Leave = "LeaveGame.Leave";
+constexpr const char* Stay = "LeaveGame.Stay";
 }  // namespace text
 
 }  // namespace
@@ -36,10 +38,12 @@ ScreenTemplate LeaveGameScreenTemplate() {
             kit::MakeFadingRoot(root, screen);
             screen.outside = &kit::AddClickCatcher(root, LeaveGameScreen::OutsideId);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 290});
-            kit::AddLabel(panel, "Question", text::Question, {0, -85}, {420, 40}, 28);
-            kit::AddLabel(panel, "Note", text::Note, {0, -25}, {400, 56}, 19);
-            screen.leaveButton = &kit::AddButton(panel, LeaveGameScreen::LeaveButtonId, text::Leave, {-105, 75}, {180, 60}, false);
-            screen.stayButton = &kit::AddButton(panel, LeaveGameScreen::StayButtonId, text::Stay, {105, 75}, {180, 60});
+            kit::AddLocalizedLabel(panel, "Question", text::Question, {0, -85}, {420, 40}, 28);
+            kit::AddLocalizedLabel(panel, "Note", text::Note, {0, -25}, {400, 56}, 19);
+            screen.leaveButton = &kit::AddLocalizedButton(panel, LeaveGameScreen::LeaveButtonId, text::Leave,
+                                                          {-105, 75}, {180, 60}, false);
+            screen.stayButton =
+                &kit::AddLocalizedButton(panel, LeaveGameScreen::StayButtonId, text::Stay, {105, 75}, {180, 60});
             return screen;
           }};
 }

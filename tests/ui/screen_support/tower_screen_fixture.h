@@ -1,18 +1,22 @@
-// The game booted into "Tower_01" on the virtual clock, with a UI system to tap widgets by
-// interface id and the menu layer to see which screens are open.
+// The game booted into "Tower_01" on the virtual clock with the shipped texts, with a UI system to
+// tap widgets by interface id and the menu layer to see which screens are open.
 #pragma once
 
 #include <string>
 
 #include "engine/ui/ui_system.h"
 #include "flow_fixture.h"
+#include "localization/language_content.h"
 #include "savegame/towers.h"
 #include "ui/screen_controller.h"
 
 namespace varnok::game::testing {
 
 struct TowerScreenFixture : FlowFixture {
-  TowerScreenFixture() { host.GetEngine().SetSurfaceSize(540, 960); }
+  TowerScreenFixture() {
+    host.GetEngine().SetSurfaceSize(540, 960);
+    services.languages.SetContent(com::varnokgames::loca::LoadLanguages(VARNOK_CONTENT_DIR));
+  }
 
   Tamsel::SaveGame::DB::TowersTower& StoredTower(const std::string& id = "Tower_01") {
     return saveGame->state.Edit<Tamsel::SaveGame::DB::Towers>().GetTower(id);
