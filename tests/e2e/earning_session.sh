@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A player's session from a fresh install, headless: the ship is sent out again and again, floor 1
-# is upgraded, a second ship bought and floor 2 claimed; then the game sleeps for 8 hours and the
-# idle reward is taken. The report's credits are exactly the deliveries plus the reward minus the
-# purchases, as the log lists them, and the next start holds the same balance.
+# is upgraded, a second ship bought and floor 2 claimed, and a pilot hired for the first ship, who
+# then flies it without taps; then the game sleeps for 8 hours and the idle reward is taken. The
+# report's credits are exactly the deliveries plus the reward minus the purchases and the hire, as
+# the log lists them, the next start holds the same balance, and the partitions hold the pilot the
+# log names.
 set -euo pipefail
 game=$1
 tool=$2
@@ -39,6 +41,19 @@ fail() { echo "FAIL: $*"; exit 1; }
   echo "tap ship_1_0"
   echo "tap ship_1_1"
   echo "wait 2"
+  # A pilot for ship 0: the floor screen's first seat, a hire, the first candidate.
+  echo "tap FloorHangar_1"
+  echo "wait 1"
+  echo "tap CrewSeat_0_0"
+  echo "wait 1"
+  echo "tap CrewHire"
+  echo "wait 3"  # the first candidate is revealed
+  echo "tap CrewAcceptA"
+  echo "wait 1"
+  echo "tap CrewListClose"
+  echo "wait 1"
+  echo "tap FloorScreenClose"
+  echo "wait 60"
   echo "pause"
   echo "warp 28800"
   echo "resume"
@@ -53,21 +68,28 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 grep -q 'Bought ship 1 of floor 1 for' log.txt || fail "no second ship: $(grep -c delivered log.txt) deliveries"
 grep -q 'Claimed floor 2 for' log.txt || fail "floor 2 was not claimed"
+hired=$(sed -n 's/.*\[CrewMemberList\] Hired \(.*\) for [-0-9.e+]* credits$/\1/p' log.txt)
+[ -n "$hired" ] || fail "no pilot was hired"
 grep -q 'Idle reward taken: ' log.txt || fail "no idle reward"
 grep -q 'Applied EnterTowerTransaction' log.txt || fail "the return was not booked"
 
-# Deliveries and the reward add, purchases subtract; the balance started at 0.
+# Deliveries and the reward add, purchases and the hire subtract; the balance started at 0.
 expected=$(awk '
   / delivered .* credits$/ { sum += $(NF - 1) }
   /Idle reward taken: / { sum += $(NF - 1) }
   /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
+  /\[CrewMemberList\] Hired .* for .* credits$/ { sum -= $(NF - 1) }
   END { printf "%.6f", sum }' log.txt)
+# The pilot flies ship 0 by itself: it delivers after the hire without another tap.
+awk '/Hired / { hired = 1 } hired && /ship_1_0 delivered/ { n++ } END { exit !(n >= 3) }' log.txt \
+  || fail "the hired pilot did not fly ship 0"
 reported=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' report.json)
 awk -v a="$expected" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 1e-6 * (1 + b)) }' \
   || fail "credits: the log accounts for $expected, the report says $reported"
 level=$(sed -n 's/.*"playerLevel": \([0-9]*\).*/\1/p' report.json)
 [ "${level:-0}" -ge 2 ] || fail "player level: $(cat report.json)"
-grep -q '"incomePerSecond": 0' report.json || fail "no crew, so no income per second: $(cat report.json)"
+income=$(sed -n 's/.*"incomePerSecond": \([-0-9.e+]*\).*/\1/p' report.json)
+awk -v i="${income:-0}" 'BEGIN { exit !(i > 0) }' || fail "a crewed ship earns per second: $(cat report.json)"
 
 # The save game read back: the partition files and the log read without errors, and the next
 # start (files plus the log's newer entries) holds the balance the quit recorded.
@@ -75,7 +97,11 @@ grep -q '"incomePerSecond": 0' report.json || fail "no crew, so no income per se
 "$game" --headless --seconds 1 --data-dir data --report again.json > again-log.txt 2>&1 \
   || fail "second start: $(tail -n 5 again-log.txt)"
 again=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' again.json)
-[ "$again" = "$reported" ] || fail "the next start holds $again credits, the session ended with $reported"
+# Amounts pass through the save files with single precision: the same balance, to binary32.
+awk -v a="$again" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= b * 2 ^ -24) }' \
+  || fail "the next start holds $again credits, the session ended with $reported"
 "$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
+# The server confirms and the log lets go of the older entries; the return is among the last.
 grep -q 'EnterTower' log-entries.txt || fail "the log lacks the return: $(tail -n 5 log-entries.txt)"
+grep -qF "$hired" partitions.txt || fail "the towers partition lacks the pilot $hired"
 echo "credits $reported, level $level: 1 passed, 0 failed"
