@@ -16,6 +16,7 @@
 #include "ui/map/map_screen.h"
 #include "ui/menu/game_menu_screen.h"
 #include "ui/menu/leave_game_screen.h"
+#include "ui/minigame/mini_game_screens.h"
 #include "ui/rating_screen.h"
 #include "ui/sync_down_offer.h"
 #include "ui_fixture.h"
@@ -63,6 +64,28 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
       {NewShipScreen::Id, pushTemplate([](auto&) { return NewShipScreenTemplate(); }), false},
       {MapScreen::Id, pushTemplate([](auto&) { return MapScreenTemplate({}); })},
       {CrewMemberReceivedScreen::Id, pushTemplate([](auto&) { return CrewMemberReceivedScreenTemplate(); }), false},
+      {minigame_screens::Start().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::Start()); }), false},
+      {minigame_screens::Continue().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::Continue()); }), false},
+      {minigame_screens::NoEnergy().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::NoEnergy()); }), false},
+      {minigame_screens::Pause().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::Pause()); }), false},
+      {minigame_screens::Score().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::Score()); }), false},
+      {minigame_screens::LeaveOffer().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::LeaveOffer()); }), false},
+      {minigame_screens::OfferReward().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::OfferReward()); }), false},
+      {minigame_screens::EnergyConfirm().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::EnergyConfirm()); }), false},
+      {minigame_screens::NotEnoughZuvizUvov().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::NotEnoughZuvizUvov()); }), false},
+      {minigame_screens::TowerNoEnergy().screenId,
+       pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::TowerNoEnergy()); }), false},
+      {"EnergyShopScreen", pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::EnergyShop({})); }),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screenId);

@@ -48,13 +48,13 @@ ScreenTemplate MiniGameScreenTemplate(const MiniGameScreenSpec& spec) {
             const float height = 300 + 76 * rows;
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, height});
             const float top = -height / 2;
-            kit::AddLabel(panel, "Title", spec.title, {0, top + 44}, {420, 44}, 30);
+            kit::AddLocalizedLabel(panel, "Title", spec.title, {0, top + 44}, {420, 44}, 30);
             screen.body = &kit::AddLabel(panel, "Body", "", {0, top + 150}, {420, 150}, 24);
             for (size_t i = 0; i < spec.buttons.size(); ++i) {
               const MiniGameButton& b = spec.buttons[i];
-              auto& button = kit::AddButton(panel, b.id, b.caption,
-                                            {0, top + 270 + 76 * static_cast<float>(i)}, {300, 60},
-                                            b.accent);
+              const engine::Vec2 at{0, top + 270 + 76 * static_cast<float>(i)};
+              auto& button = b.plainCaption ? kit::AddButton(panel, b.id, b.caption, at, {300, 60}, b.accent)
+                                            : kit::AddLocalizedButton(panel, b.id, b.caption, at, {300, 60}, b.accent);
               screen.buttons.emplace_back(&button, b.id);
             }
             return screen;
@@ -64,49 +64,64 @@ ScreenTemplate MiniGameScreenTemplate(const MiniGameScreenSpec& spec) {
 namespace minigame_screens {
 
 MiniGameScreenSpec Start() {
-  return {"SymbolMatchStartScreen", "Symbol Match",
-          {{Play, "Play (1 energy)"}, {StartLeave, "Leave", false}, {StartClose, "Close", false}},
+  return {"SymbolMatchStartScreen",
+          "MiniGame.Start.Title",
+          {{Play, "MiniGame.Play"}, {StartLeave, "MiniGame.Leave", false}, {StartClose, "Common.Close", false}},
           StartLeave};
 }
 MiniGameScreenSpec Continue() {
-  return {"SymbolMatchContinueScreen", "Another round?",
-          {{ContinuePlay, "Play (1 energy)"}, {ContinueLeave, "Leave", false}}, ContinueLeave};
+  return {"SymbolMatchContinueScreen",
+          "MiniGame.Continue.Title",
+          {{ContinuePlay, "MiniGame.Play"}, {ContinueLeave, "MiniGame.Leave", false}},
+          ContinueLeave};
 }
 MiniGameScreenSpec NoEnergy() {
-  return {"SymbolMatchNoEnergyScreen", "Out of energy",
-          {{NoEnergyShop, "Get energy"}, {NoEnergyLeave, "Leave", false}}, NoEnergyLeave};
+  return {"SymbolMatchNoEnergyScreen",
+          "MiniGame.NoEnergy.Title",
+          {{NoEnergyShop, "MiniGame.GetEnergy"}, {NoEnergyLeave, "MiniGame.Leave", false}},
+          NoEnergyLeave};
 }
 MiniGameScreenSpec Pause() {
-  return {"SymbolMatchPauseScreen", "Paused",
-          {{PauseContinue, "Continue"}, {PauseLeave, "Leave round", false}, {PauseClose, "Close", false}},
+  return {"SymbolMatchPauseScreen",
+          "MiniGame.Pause.Title",
+          {{PauseContinue, "MiniGame.Continue"},
+           {PauseLeave, "MiniGame.LeaveRound", false},
+           {PauseClose, "Common.Close", false}},
           PauseClose};
 }
 MiniGameScreenSpec Score() {
-  return {"SymbolMatchScoreScreen", "Round over", {{ScoreTake, "Take"}}, ScoreTake};
+  return {"SymbolMatchScoreScreen", "MiniGame.Score.Title", {{ScoreTake, "MiniGame.Take"}}, ScoreTake};
 }
 MiniGameScreenSpec LeaveOffer() {
-  return {"SymbolMatchLeaveOfferScreen", "Bonus microchips",
-          {{OfferWatch, "Watch video"}, {OfferTake, "No, thanks", false}}, OfferTake};
+  return {"SymbolMatchLeaveOfferScreen",
+          "MiniGame.LeaveOffer.Title",
+          {{OfferWatch, "MiniGame.WatchVideo"}, {OfferTake, "MiniGame.NoThanks", false}},
+          OfferTake};
 }
 MiniGameScreenSpec OfferReward() {
-  return {"SymbolMatchOfferRewardScreen", "Thanks for watching!", {{RewardTake, "Take"}}, RewardTake};
+  return {"SymbolMatchOfferRewardScreen", "MiniGame.OfferReward.Title", {{RewardTake, "MiniGame.Take"}}, RewardTake};
 }
 MiniGameScreenSpec EnergyShop(const std::vector<std::pair<std::string, std::string>>& productsAndCaptions) {
-  MiniGameScreenSpec spec{"EnergyShopScreen", "Shop: Energy", {}, ShopClose};
-  for (const auto& [productId, caption] : productsAndCaptions) spec.buttons.push_back({ShopBuy(productId), caption});
-  spec.buttons.push_back({ShopClose, "Close", false});
+  MiniGameScreenSpec spec{"EnergyShopScreen", "MiniGame.Shop.Title", {}, ShopClose};
+  for (const auto& [productId, caption] : productsAndCaptions)
+    spec.buttons.push_back({ShopBuy(productId), caption, true, true});
+  spec.buttons.push_back({ShopClose, "Common.Close", false});
   return spec;
 }
 MiniGameScreenSpec EnergyConfirm() {
-  return {"EnergyPurchaseConfirmScreen", "Buy energy?",
-          {{ConfirmBuy, "Buy"}, {ConfirmClose, "Close", false}}, ConfirmClose};
+  return {"EnergyPurchaseConfirmScreen",
+          "MiniGame.Confirm.Title",
+          {{ConfirmBuy, "MiniGame.Buy"}, {ConfirmClose, "Common.Close", false}},
+          ConfirmClose};
 }
 MiniGameScreenSpec NotEnoughZuvizUvov() {
-  return {"NotEnoughZuvizUvovScreen", "Not enough ZuvizUvov", {{NotEnoughClose, "Close"}}, NotEnoughClose};
+  return {"NotEnoughZuvizUvovScreen", "MiniGame.NotEnough.Title", {{NotEnoughClose, "Common.Close"}}, NotEnoughClose};
 }
 MiniGameScreenSpec TowerNoEnergy() {
-  return {"TowerNoEnergyScreen", "Out of energy",
-          {{TowerNoEnergyShop, "Get energy"}, {TowerNoEnergyClose, "Close", false}}, TowerNoEnergyClose};
+  return {"TowerNoEnergyScreen",
+          "MiniGame.NoEnergy.Title",
+          {{TowerNoEnergyShop, "MiniGame.GetEnergy"}, {TowerNoEnergyClose, "Common.Close", false}},
+          TowerNoEnergyClose};
 }
 
 }  // namespace minigame_screens

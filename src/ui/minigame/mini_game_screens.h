@@ -21,13 +21,14 @@ namespace varnok::ui {
 
 struct MiniGameButton {
   std::string id;  // the interface id, and the answer the screen closes with
-  std::string caption;
+  std::string caption;  // a key of the content's texts, or the caption itself when `plainCaption`
   bool accent = true;
+  bool plainCaption = false;  // a caption made in code (a product and its price)
 };
 
 struct MiniGameScreenSpec {
   std::string screenId;
-  std::string title;
+  std::string title;  // a key of the content's texts
   std::vector<MiniGameButton> buttons;
   // The answer of the back key; empty: the back key does nothing here.
   std::string backAnswer;

@@ -90,7 +90,7 @@ void SymbolMatchView::OnCreate() {
   hud.Add<engine::Image>(kit::Panel, 14).raycastTarget = false;
   timer = &kit::AddLabel(hud, "Timer", "00:00", {-170, 0}, {150, 56}, 34);
   score = &kit::AddLabel(hud, "Score", "0", {10, 0}, {190, 56}, 34);
-  kit::AddButton(hud, CloseButtonId, "Pause", {196, 0}, {110, 48}, false)
+  kit::AddLocalizedButton(hud, CloseButtonId, "MiniGame.PauseButton", {196, 0}, {110, 48}, false)
       .Clicked.Connect([this](StatefulButton&) {
         if (onClose) onClose();
       });
@@ -111,13 +111,13 @@ void SymbolMatchView::OnCreate() {
   explosion = &image(battle, "Explosion", {165, -10}, {140, 140}, explosionColor, "star").Object();
   danger = &node(battle, "Danger", {0, 0}, {520, 320});
   danger->Add<engine::Image>(dangerColor, 18).raycastTarget = false;
-  kit::AddLabel(*danger, "Warning", "DANGER!", {0, -120}, {400, 50}, 36);
+  kit::AddLocalizedLabel(*danger, "Warning", "MiniGame.Danger", {0, -120}, {400, 50}, 36);
   for (GameObject* hidden : {chargeUI, enemy, shot, explosion, danger}) hidden->SetActive(false);
 
   // The code to tap, and the last code's answer.
   auto& preview = node(root, "Preview", {0, 5}, {520, 110});
   preview.Add<engine::Image>(kit::Panel, 14).raycastTarget = false;
-  kit::AddLabel(preview, "Caption", "Tap in order", {-188, 0}, {120, 90}, 20);
+  kit::AddLocalizedLabel(preview, "Caption", "MiniGame.TapInOrder", {-188, 0}, {120, 90}, 20);
   for (int i = 0; i < 4; ++i) {
     const Vec2 at{-62.0f + 90.0f * static_cast<float>(i), 0};
     image(preview, "Frame" + std::to_string(i), at, {84, 84}, slotColor, "", 12);
@@ -128,7 +128,7 @@ void SymbolMatchView::OnCreate() {
   }
   resolveStrip = &node(root, "Solution", {0, 95}, {360, 54});
   resolveStrip->Add<engine::Image>(kit::Muted, 12).raycastTarget = false;
-  kit::AddLabel(*resolveStrip, "Caption", "Last code:", {-120, 0}, {110, 44}, 20);
+  kit::AddLocalizedLabel(*resolveStrip, "Caption", "MiniGame.LastCode", {-120, 0}, {110, 44}, 20);
   for (int i = 0; i < 4; ++i)
     resolveSlots[static_cast<size_t>(i)] =
         &image(*resolveStrip, "Slot" + std::to_string(i), {-30.0f + 50.0f * static_cast<float>(i), 0}, {40, 40}, slotColor);
@@ -151,7 +151,8 @@ void SymbolMatchView::OnCreate() {
   effects = &node(root, "Effects", {0, 0}, {540, 960});
   finishedBanner = &node(*effects, "RoundFinished", {0, 300}, {460, 140});
   finishedBanner->Add<engine::Image>(kit::Accent, 18).raycastTarget = false;
-  kit::AddLabel(*finishedBanner, "Text", "Time's up!", {0, 0}, {440, 120}, 44).color = kit::AccentTextColor;
+  kit::AddLocalizedLabel(*finishedBanner, "Text", "MiniGame.TimesUp", {0, 0}, {440, 120}, 44).color =
+      kit::AccentTextColor;
   finishedBanner->SetActive(false);
 }
 
