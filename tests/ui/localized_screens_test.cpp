@@ -10,6 +10,7 @@
 #include "settings/dsgvo_manager.h"
 #include "ui/consent_screens.h"
 #include "ui/crew/crew_member_received_screen.h"
+#include "ui/floor/floor_upgrade_screen.h"
 #include "ui/floor/new_ship_screen.h"
 #include "ui/game_menu_layer.h"
 #include "ui/language/language_select_screen.h"
@@ -62,6 +63,7 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
       {GameMenuScreen::Id, pushTemplate([](auto&) { return GameMenuScreenTemplate(); }), false},
       {LeaveGameScreen::Id, pushTemplate([](auto&) { return LeaveGameScreenTemplate(); })},
       {NewShipScreen::Id, pushTemplate([](auto&) { return NewShipScreenTemplate(); }), false},
+      {FloorUpgradeScreen::Id, pushTemplate([](auto&) { return FloorUpgradeScreenTemplate(4); }), false},
       {MapScreen::Id, pushTemplate([](auto&) { return MapScreenTemplate({}); })},
       {CrewMemberReceivedScreen::Id, pushTemplate([](auto&) { return CrewMemberReceivedScreenTemplate(); }), false},
       {minigame_screens::Start().screenId,

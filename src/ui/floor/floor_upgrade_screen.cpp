@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/tower/economy/tower_actions.h"
+#include "localization/localizable_text.h"
 #include "savegame/towers.h"
 #include "ui/crew/crew_member_list_screen.h"
 #include "ui/floor/new_ship_screen.h"
@@ -13,24 +14,24 @@
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
 using Tamsel::SaveGame::DB::Towers;
 
-// The screen's texts.
+// The keys of the screen's texts (the info button shows a plain "?").
 namespace text {
-constexpr const char* Floor = "Floor ";
-constexpr const char* Level = "Level ";
-constexpr const char* PerSecond = " per second";
-constexpr const char* NoPilotWarning = "Ships without a pilot fly only when tapped";
-constexpr const char* Ship = "Ship ";
-constexpr const char* Every = " every ";
-constexpr const char* Seconds = " s";
-constexpr const char* UnlocksAt = "Unlocks at level ";
-constexpr const char* Buy = "Buy ";
-constexpr const char* NoPilot = "No pilot";
-constexpr const char* Crewed = "Crewed";
-constexpr const char* NotBought = "Not bought yet";
-constexpr const char* EmptySeat = "+ Crew";
-constexpr const char* Close = "Close";
+constexpr const char* Header = "FloorScreen.Header";        // floor ##1##, level ##2##
+constexpr const char* PerSecond = "FloorScreen.PerSecond";  // ##1## (credits) per second
+constexpr const char* NoPilotWarning = "FloorScreen.NoPilotWarning";
+constexpr const char* Ship = "FloorScreen.Ship";            // ship ##1##
+constexpr const char* Figures = "FloorScreen.Figures";      // ##1## (credits) every ##2## (seconds)
+constexpr const char* UnlocksAt = "FloorScreen.UnlocksAt";  // at level ##1##
+constexpr const char* Buy = "FloorScreen.Buy";              // for ##1## (the price)
+constexpr const char* NoPilot = "FloorScreen.NoPilot";
+constexpr const char* Crewed = "FloorScreen.Crewed";
+constexpr const char* NotBought = "FloorScreen.NotBought";
+constexpr const char* EmptySeat = "FloorScreen.EmptySeat";
+constexpr const char* Close = "Common.Close";
 constexpr const char* Info = "?";
 }  // namespace text
 
@@ -67,7 +68,11 @@ void showSeat(StatefulButton& seat, const std::optional<std::string>& name) {
     seat.SetImages({"", kit::Muted}, {"", kit::MutedPressed});
   }
   if (auto* caption = captionOf(seat)) {
-    caption->text = name.value_or(text::EmptySeat);
+    if (name) {
+      loca::ShowPlain(*caption, *name);
+    } else {
+      loca::Localize(*caption, text::EmptySeat);
+    }
     caption->color = name ? kit::AccentTextColor : kit::TextColor;
   }
 }
@@ -117,26 +122,32 @@ void FloorUpgradeScreen::refresh() {
   const FloorOffer offer = Offer();
   const auto& towers = config->Services.saveGame->Get<Towers>();
   if (header) {
-    header->text = text::Floor + std::to_string(config->FloorId) + "   " + text::Level + std::to_string(offer.level);
+    loca::Localize(*header.Get(), text::Header).SetText(config->FloorId, offer.level);
   }
   if (incomeText) {
-    incomeText->text = offer.noPilotWarning ? text::NoPilotWarning : amount(offer.incomePerSecond) + text::PerSecond;
+    auto& income = loca::Localize(*incomeText.Get(), offer.noPilotWarning ? text::NoPilotWarning : text::PerSecond);
+    if (!offer.noPilotWarning) income.SetText(amount(offer.incomePerSecond));
     incomeText->color = offer.noPilotWarning ? WarningColor : kit::TextColor;
   }
   for (size_t i = 0; i < entries.size() && i < offer.ships.size(); ++i) {
     const ShipOffer& ship = offer.ships[i];
     ShipEntry& entry = entries[i];
     if (entry.shipImage) entry.shipImage->color = ship.bought ? ShipColor : LockedShipColor;
-    if (entry.title) entry.title->text = text::Ship + std::to_string(ship.shipIdx + 1);
+    if (entry.title) loca::Localize(*entry.title.Get(), text::Ship).SetText(ship.shipIdx + 1);
     if (entry.figures) {
-      entry.figures->text = "+" + amount(ship.delivery) + text::Every + oneDecimal(ship.duration) + text::Seconds;
+      loca::Localize(*entry.figures.Get(), text::Figures)
+          .SetText("+" + amount(ship.delivery), oneDecimal(ship.duration));
     }
     if (entry.status) {
       if (!ship.bought) {
-        entry.status->text = ship.locked ? text::UnlocksAt + std::to_string(ship.unlockLevel) : text::NotBought;
+        if (ship.locked) {
+          loca::Localize(*entry.status.Get(), text::UnlocksAt).SetText(ship.unlockLevel);
+        } else {
+          loca::Localize(*entry.status.Get(), text::NotBought);
+        }
         entry.status->color = kit::TextColor;
       } else {
-        entry.status->text = ship.noPilot ? text::NoPilot : text::Crewed;
+        loca::Localize(*entry.status.Get(), ship.noPilot ? text::NoPilot : text::Crewed);
         entry.status->color = ship.noPilot ? WarningColor : GoodColor;
       }
     }
@@ -149,7 +160,8 @@ void FloorUpgradeScreen::refresh() {
     if (entry.buyButton) {
       entry.buyButton->Object().SetActive(!ship.bought);
       entry.buyButton->SetState(ship.canBuy);
-      if (auto* caption = captionOf(*entry.buyButton.Get())) caption->text = text::Buy + amount(ship.price);
+      if (auto* caption = captionOf(*entry.buyButton.Get()))
+        loca::Localize(*caption, text::Buy).SetText(amount(ship.price));
     }
   }
 }
@@ -221,15 +233,16 @@ ScreenTemplate FloorUpgradeScreenTemplate(int32_t maxShipCount) {
               entry.figures = &kit::AddLabel(card, "Figures", "", {40, -42}, {300, 28}, 19);
               entry.status = &kit::AddLabel(card, "Status", "", {165, 22}, {140, 44}, 17);
               for (int32_t seat = 0; seat < CrewSeatsPerShip; ++seat) {
-                entry.seats.push_back(&kit::AddButton(card, FloorUpgradeScreen::SeatButtonId(i, seat), text::EmptySeat,
-                                                      {-60 + 100 * static_cast<float>(seat), 22}, {96, 56}, false));
+                entry.seats.push_back(
+                    &kit::AddLocalizedButton(card, FloorUpgradeScreen::SeatButtonId(i, seat), text::EmptySeat,
+                                             {-60 + 100 * static_cast<float>(seat), 22}, {96, 56}, false));
               }
-              entry.buyButton = &kit::AddButton(card, FloorUpgradeScreen::BuyButtonId(i), text::Buy,
-                                                {-10, 22}, {170, 56});
+              entry.buyButton =
+                  &kit::AddLocalizedButton(card, FloorUpgradeScreen::BuyButtonId(i), text::Buy, {-10, 22}, {170, 56});
               screen.entries.push_back(std::move(entry));
             }
-            screen.closeButton = &kit::AddButton(panel, FloorUpgradeScreen::CloseButtonId, text::Close,
-                                                 {0, height / 2 - 44}, {200, 56}, false);
+            screen.closeButton = &kit::AddLocalizedButton(panel, FloorUpgradeScreen::CloseButtonId, text::Close,
+                                                          {0, height / 2 - 44}, {200, 56}, false);
             return screen;
           }};
 }
