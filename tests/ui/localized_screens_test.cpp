@@ -9,6 +9,7 @@
 #include "localization/language_manager.h"
 #include "settings/dsgvo_manager.h"
 #include "ui/consent_screens.h"
+#include "ui/crew/crew_member_list_screen.h"
 #include "ui/crew/crew_member_received_screen.h"
 #include "ui/floor/floor_upgrade_screen.h"
 #include "ui/floor/new_ship_screen.h"
@@ -65,6 +66,7 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
       {NewShipScreen::Id, pushTemplate([](auto&) { return NewShipScreenTemplate(); }), false},
       {FloorUpgradeScreen::Id, pushTemplate([](auto&) { return FloorUpgradeScreenTemplate(4); }), false},
       {MapScreen::Id, pushTemplate([](auto&) { return MapScreenTemplate({}); })},
+      {CrewMemberListScreen::Id, pushTemplate([](auto&) { return CrewMemberListScreenTemplate(); }), false},
       {CrewMemberReceivedScreen::Id, pushTemplate([](auto&) { return CrewMemberReceivedScreenTemplate(); }), false},
       {minigame_screens::Start().screenId,
        pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::Start()); }), false},

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/crew/crew_hire.h"
 #include "game/tower/tower_scope.h"
+#include "localization/localizable_text.h"
 #include "ui/crew/crew_member_received_screen.h"
 #include "ui/screen_controller.h"
 #include "ui/screen_kit.h"
@@ -16,26 +17,36 @@
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
 using Tamsel::SaveGame::DB::Towers;
 using Tamsel::SaveGame::DB::TowersTower;
 using Tamsel::SaveGame::DB::TowersTowerCrewMember;
 
 const Logger log("CrewMemberList");
 
+// The keys of the screen's texts (the help button shows a plain "?").
 namespace text {
-constexpr const char* Crew = "Crew: ";
-constexpr const char* Seat = "Seat ";
-constexpr const char* OfShip = " of ship ";
-constexpr const char* EmptySeat = "Empty seat";
-constexpr const char* PickSomeone = "Pick someone from the list";
-constexpr const char* NobodyFree = "No free crew here. Hire someone new!";
-constexpr const char* TapToResign = "Tap to send away";
-constexpr const char* TapToAssign = "Tap to seat";
-constexpr const char* Hire = "Hire";
-constexpr const char* HireFor = "Next hire: ";
-constexpr const char* Close = "Close";
+constexpr const char* Title = "CrewList.Title";  // crew ##1##, seat ##2## of ship ##3##
+constexpr const char* EmptySeat = "CrewList.EmptySeat";
+constexpr const char* PickSomeone = "CrewList.PickSomeone";
+constexpr const char* NobodyFree = "CrewList.NobodyFree";
+constexpr const char* TapToResign = "CrewList.TapToResign";
+constexpr const char* TapToAssign = "CrewList.TapToAssign";
+constexpr const char* Hire = "CrewList.Hire";
+constexpr const char* HireFor = "CrewList.HireFor";  // next hire: ##1## (the price)
+constexpr const char* Close = "Common.Close";
 constexpr const char* Help = "?";
 }  // namespace text
+
+// A label that shows `key`'s text, or nothing.
+void localizeOrClear(engine::Text& label, bool shown, const char* key) {
+  if (shown) {
+    loca::Localize(label, key);
+  } else {
+    loca::ShowPlain(label, "");
+  }
+}
 
 constexpr float RowHeight = 64;
 constexpr engine::Color RowColor{52, 66, 110, 255};
@@ -113,11 +124,14 @@ void CrewMemberListScreen::build() {
   if (!config) return;
   const auto* tower = storedTower();
   if (title) {
-    title->text = text::Crew + std::to_string(tower != nullptr ? tower->Crew().Count() : 0) + "   " + text::Seat +
-                  std::to_string(config->crewIdx + 1) + text::OfShip + std::to_string(config->shipIdx + 1);
+    loca::Localize(*title.Get(), text::Title)
+        .SetText(std::to_string(tower != nullptr ? tower->Crew().Count() : 0), std::to_string(config->crewIdx + 1),
+                 std::to_string(config->shipIdx + 1));
   }
   updatePanels();
-  if (hirePrice) hirePrice->text = text::HireFor + NumberFormatUtil::DoubleToFormatedString(HirePrice());
+  if (hirePrice) {
+    loca::Localize(*hirePrice.Get(), text::HireFor).SetText(NumberFormatUtil::DoubleToFormatedString(HirePrice()));
+  }
 
   for (engine::GameObject* row : rows) {
     row->SetActive(false);
@@ -151,23 +165,24 @@ void CrewMemberListScreen::build() {
     rowIds.push_back(member.Id().value_or(""));
   }
   content->Get<engine::UiRect>()->sizeDelta.y = RowHeight * static_cast<float>(members.size());
-  if (emptyText) emptyText->text = members.empty() ? text::NobodyFree : "";
+  if (emptyText) localizeOrClear(*emptyText.Get(), members.empty(), text::NobodyFree);
 }
 
 void CrewMemberListScreen::updatePanels() {
   const auto* seated = occupant();
-  occupantCard.Show(seated, seated != nullptr ? PlainPerks(*seated) : std::vector<PerkRow>{}, text::EmptySeat);
+  occupantCard.Show(seated, seated != nullptr ? PlainPerks(*seated) : std::vector<PerkRow>{},
+                    loca::Localized(text::EmptySeat));
   if (occupantButton) occupantButton->SetState(seated != nullptr);
   if (auto* hint = occupantButton ? occupantButton->Object().GetInChildren<engine::Text>() : nullptr) {
-    hint->text = seated != nullptr ? text::TapToResign : "";
+    localizeOrClear(*hint, seated != nullptr, text::TapToResign);
   }
   const auto* tower = storedTower();
   const auto* candidate = tower != nullptr && selectedCrewMemberId ? tower->Crew().GetById(*selectedCrewMemberId) : nullptr;
   candidateCard.Show(candidate, candidate != nullptr ? ComparePerks(*candidate, seated) : std::vector<PerkRow>{},
-                     text::PickSomeone);
+                     loca::Localized(text::PickSomeone));
   if (candidateButton) candidateButton->SetState(candidate != nullptr);
   if (auto* hint = candidateButton ? candidateButton->Object().GetInChildren<engine::Text>() : nullptr) {
-    hint->text = candidate != nullptr ? text::TapToAssign : "";
+    localizeOrClear(*hint, candidate != nullptr, text::TapToAssign);
   }
 }
 
@@ -268,10 +283,10 @@ ScreenTemplate CrewMemberListScreenTemplate() {
             screen.listContent = &content;
             screen.emptyText = &kit::AddLabel(viewport, "Empty", "", {0, 0}, {420, 60}, 18);
             screen.hirePrice = &kit::AddLabel(panel, "HirePrice", "", {-110, 340}, {240, 30}, 20);
-            screen.hireButton = &kit::AddButton(panel, CrewMemberListScreen::HireButtonId, text::Hire, {130, 340},
-                                                {190, 58});
-            screen.closeButton = &kit::AddButton(panel, CrewMemberListScreen::CloseButtonId, text::Close, {0, 400},
-                                                 {200, 52}, false);
+            screen.hireButton =
+                &kit::AddLocalizedButton(panel, CrewMemberListScreen::HireButtonId, text::Hire, {130, 340}, {190, 58});
+            screen.closeButton = &kit::AddLocalizedButton(panel, CrewMemberListScreen::CloseButtonId, text::Close,
+                                                          {0, 400}, {200, 52}, false);
             return screen;
           }};
 }
