@@ -1,5 +1,7 @@
 #include "ui/crew/crew_comparison.h"
 
+#include "localization/localizable_text.h"
+
 namespace varnok::ui {
 namespace {
 
@@ -21,12 +23,13 @@ std::string PerkValueText(CrewMemberPerkTypes type, float value) {
 }
 
 std::string PerkName(CrewMemberPerkTypes type) {
+  using com::varnokgames::loca::Localized;
   switch (type) {
-    case CrewMemberPerkTypes::Income: return "Income";
-    case CrewMemberPerkTypes::OfflineIncome: return "Offline income";
-    case CrewMemberPerkTypes::Duration: return "Flight time";
-    case CrewMemberPerkTypes::ExtraLootChance: return "Extra loot";
-    case CrewMemberPerkTypes::BonusLevel: return "Bonus level";
+    case CrewMemberPerkTypes::Income: return Localized("Crew.Perk.Income");
+    case CrewMemberPerkTypes::OfflineIncome: return Localized("Crew.Perk.OfflineIncome");
+    case CrewMemberPerkTypes::Duration: return Localized("Crew.Perk.Duration");
+    case CrewMemberPerkTypes::ExtraLootChance: return Localized("Crew.Perk.ExtraLootChance");
+    case CrewMemberPerkTypes::BonusLevel: return Localized("Crew.Perk.BonusLevel");
     case CrewMemberPerkTypes::None: break;
   }
   return "";

@@ -1,6 +1,6 @@
 // The floor screen: what each ship card offers and refuses (a locked ship, one not affordable, one
 // already bought), the income or its no-pilot warning, the crew in the seats, and the purchase
-// through the screen with the new-ship screen on top.
+// through the screen with the new-ship screen on top; its texts follow the language.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -196,6 +196,12 @@ TEST(FloorScreen, SeatsShowWhoSitsInThemOnBoughtShipsOnly) {
   EXPECT_TRUE(f.ui.QueueTap(ui::FloorUpgradeScreen::SeatButtonId(0, 0)));
   EXPECT_FALSE(f.ui.QueueTap(ui::FloorUpgradeScreen::SeatButtonId(1, 0))) << "ship 1 is not bought";
   EXPECT_NE(screen->incomeText->text.find("per second"), std::string::npos) << "ship 0 has a pilot";
+
+  f.services.languages.SetLanguage(com::varnokgames::loca::SupportedLanguages::DE);
+  f.host.RunFrames(1);
+  EXPECT_EQ(screen->header->text, "Etage 1   Stufe 3") << "the texts follow the language";
+  EXPECT_EQ(caption(0, 1), "Ada K");
+  EXPECT_EQ(caption(0, 0), "+ Crew");
 }
 
 }  // namespace
