@@ -263,8 +263,8 @@ ScreenTemplate CrewMemberListScreenTemplate() {
                                                     {236, 300}, false);
             screen.candidateButton = &kit::AddButton(panel, CrewMemberListScreen::CandidateButtonId, "", {122, -215},
                                                      {236, 300}, false);
-            screen.occupantCard = AddCrewMemberCard(screen.occupantButton->Object(), "Card", {0, -14}, {228, 264});
-            screen.candidateCard = AddCrewMemberCard(screen.candidateButton->Object(), "Card", {0, -14}, {228, 264});
+            screen.occupantCard = AddCrewMemberCard(screen.occupantButton->Object(), "Card", {0, -24}, {228, 244});
+            screen.candidateCard = AddCrewMemberCard(screen.candidateButton->Object(), "Card", {0, -24}, {228, 244});
             for (auto* button : {screen.occupantButton.Get(), screen.candidateButton.Get()}) {
               auto* hint = button->Object().GetInChildren<engine::Text>();
               hint->Object().Get<engine::UiRect>()->SetAnchored({0.5f, 1}, {0, -18}, {220, 26});
