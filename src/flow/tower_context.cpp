@@ -22,6 +22,7 @@
 #include "game/tower/stored_crew_perks.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "game/vip/context/vip_context.h"
+#include "localization/language_manager.h"
 #include "statemachine/platform.h"
 #include "ui/floor/floor_upgrade_screen.h"
 #include "ui/haptics.h"
@@ -305,7 +306,8 @@ void TowerContext::ShowFloorUpgradeMenu(int32_t floorId) {
   config->FloorId = floorId;
   config->Tower = towerBalancing;
   config->Services = viewServices();
-  config->ShowHelp = [this] { services.helpshift.ShowFAQ(); };
+  // The support articles are not written in Japanese and Korean.
+  if (!supportInConversation()) config->ShowHelp = [this] { services.helpshift.ShowFAQ(); };
   config->CrewRandom = std::make_shared<SeededRandomSource>();
   config->ClosedCallback = [](const bool&) {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::FloorUpgradeScreen::Id));
@@ -343,15 +345,27 @@ void TowerContext::ShowGameMenu() {
   if (services.saveGame->IsInitialized()) config->PlayerHandle = services.saveGame->Statistics().vkid;
   config->OpenUrl = [this](const std::string& url) { services.platform.urlOpener.OpenUrl(url); };
   config->StoreLink = services.balancing.applicationLinks.StoreLink(com::varnokgames::statemachine::RunningPlatform());
-  config->ShowSupport = [this] { services.helpshift.ShowFAQ(); };
+  config->ShowSupport = [this] {
+    if (supportInConversation()) {
+      services.helpshift.ShowConversation();
+    } else {
+      services.helpshift.ShowFAQ();
+    }
+  };
   config->ShowLanguageSelection = [this] {
-    if (auto* layer = menu()) ui::OpenLanguageSelection(*layer, services.languages);
+    if (auto* menuLayer = menu()) ui::OpenLanguageSelection(*menuLayer, services.languages);
   };
   config->VersionLine = [this] { return "v" + services.platform.appInfo.Version(); };
   config->ClosedCallback = [] {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::GameMenuScreen::Id));
   };
   layer->PushScreen(ui::GameMenuScreenTemplate(), config);
+}
+
+bool TowerContext::supportInConversation() const {
+  using com::varnokgames::loca::SupportedLanguages;
+  const auto language = com::varnokgames::loca::LanguageManager::Current();
+  return language == SupportedLanguages::JA || language == SupportedLanguages::KO;
 }
 
 void TowerContext::applySettings() {

@@ -77,6 +77,8 @@ class TowerContext final : public engine::Component,
                            DateTime now) const;
   // Puts the stored device settings into force.
   void applySettings();
+  // Support in Japanese and Korean is a conversation; elsewhere the articles.
+  bool supportInConversation() const;
   void grantIdleReward(double offlineCredits, TimeSpan offlineTime, VideoResult how);
   void onBackButton();
   ui::TowerViewServices viewServices();

@@ -1,6 +1,6 @@
 // The game menu and the leave question: every switch stores its setting and puts it into force at
-// once, the frame-rate button steps through the three levels, links and missing services, and the
-// ways each screen closes.
+// once, the frame-rate button steps through the three levels, links and missing services, the
+// language selection, and the ways each screen closes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "flow/tower_context.h"
 #include "tower_screen_fixture.h"
 #include "ui/menu/game_menu_screen.h"
+#include "ui/language/language_select_screen.h"
 #include "ui/menu/leave_game_screen.h"
 
 namespace varnok::game::testing {
@@ -108,6 +109,21 @@ TEST(GameMenu, ClosesByItsButtonTheBackKeyAndATapOutside) {
   f.OpenMenu();
   f.TapOutside();
   EXPECT_FALSE(f.Shows(GameMenuScreen::Id));
+}
+
+TEST(GameMenu, TheLanguageButtonOpensTheSelectionWhoseChoiceTheMenuThenSpeaks) {
+  MenuFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.OpenMenu();
+  ASSERT_TRUE(f.Tap(GameMenuScreen::LanguageButtonId));
+  ASSERT_EQ(f.TopScreen(), ui::LanguageSelectScreen::Id);
+  ASSERT_TRUE(f.Tap(ui::LanguageSelectScreen::ButtonId(com::varnokgames::loca::SupportedLanguages::DE)));
+  EXPECT_EQ(f.TopScreen(), GameMenuScreen::Id);
+  EXPECT_EQ(com::varnokgames::loca::LanguageManager::Current(), com::varnokgames::loca::SupportedLanguages::DE);
+  ASSERT_TRUE(f.Tap(GameMenuScreen::CloseButtonId));
+  f.OpenMenu();
+  EXPECT_EQ(f.Caption(GameMenuScreen::MusicButtonId), "Musik: an");
+  EXPECT_EQ(f.Caption(GameMenuScreen::FrameRateButtonId), "Bildrate: mittel");
 }
 
 TEST(LeaveGame, StayingByButtonBackKeyOrTapOutsideKeepsTheGameRunning) {
