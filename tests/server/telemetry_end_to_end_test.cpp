@@ -16,6 +16,7 @@
 #include "raw_socket.h"
 #include "server/reference_server.h"
 #include "server_fixture.h"
+#include "support/host_waits.h"
 #include "support/scratch_directory.h"
 #include "support/virtual_loop.h"
 #include "telemetry/connection_telemetry_client.h"
@@ -187,7 +188,7 @@ TEST(TelemetryAtQuit, TheLastBatchReachesTheServerBeforeTheProcessGoes) {
   host.GetEngine().AddQuitWork([&] { return telemetry.IsSending(); });
   telemetry.Initialize();
   telemetry.TrackEvent("played", 1);
-  ASSERT_TRUE(host.RunUntil([&] { return server.Store().LoadTelemetry(Vkid).size() == 2; }, 30));
+  ASSERT_TRUE(RunOnHostUntil(host, [&] { return server.Store().LoadTelemetry(Vkid).size() == 2; }));
 
   host.Quit();
   const auto events = server.Store().LoadTelemetry(Vkid);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -48,6 +49,19 @@ inline void SettleOnHost(engine::HeadlessHost& host) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   throw std::runtime_error("the queued work did not finish");
+}
+
+// Steps the host a frame at a time until `done`, giving sockets and workers real time between
+// frames: a peer that answers in real time is waited for without the virtual clock racing ahead
+// to the next timer (1 800 frames are 30 virtual seconds but only milliseconds of wall time).
+// Gives up after `maxFrames` frames.
+inline bool RunOnHostUntil(engine::HeadlessHost& host, const std::function<bool()>& done,
+                           int maxFrames = 600) {
+  for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+    host.RunFrames(1);
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
 }
 
 }  // namespace varnok::testing
