@@ -5,6 +5,7 @@
 #include "core/time_manager.h"
 #include "flow/game_services.h"
 #include "game/minigame/mini_game_rewards.h"
+#include "localization/localizable_text.h"
 #include "savegame/inventory.h"
 #include "ui/minigame/mini_game_screens.h"
 #include "ui/screen_controller.h"
@@ -13,6 +14,7 @@
 namespace varnok::game {
 namespace {
 
+namespace loca = com::varnokgames::loca;
 namespace screens = ui::minigame_screens;
 using Tamsel::SaveGame::DB::Inventory;
 
@@ -63,23 +65,27 @@ void buy(GameServices& services, const balancing::EnergyShopEntry& entry, std::f
 std::string EnergyDisplayText(GameServices& services) {
   const auto& stored = currencies(services);
   const DateTime now = TimeManager::UtcNow();
-  std::string text = "Energy " + std::to_string(stored.GetEnergy(now)) + "/" +
-                     std::to_string(static_cast<int>(Tamsel::SaveGame::DB::InventoryCurrencies::EnergyCap));
+  std::string text = loca::Format(
+      "MiniGame.Body.Energy",
+      {std::to_string(stored.GetEnergy(now)),
+       std::to_string(static_cast<int>(Tamsel::SaveGame::DB::InventoryCurrencies::EnergyCap))});
   const TimeSpan next = stored.GetTimeToNextEnergy(now);
-  if (next > TimeSpan{}) text += "\nnext in " + NumberFormatUtil::TimespanToShortFormatedString(next);
+  if (next > TimeSpan{}) {
+    text += "\n" + loca::Format("MiniGame.Body.NextEnergy", {NumberFormatUtil::TimespanToShortFormatedString(next)});
+  }
   return text;
 }
 
 void OpenEnergyShop(GameServices& services, std::function<void()> closed) {
   std::vector<std::pair<std::string, std::string>> products;
   for (const auto& entry : services.balancing.energyShop) {
-    products.emplace_back(entry.productId, "+" + std::to_string(entry.energyAmount) + " energy: " +
-                                               std::to_string(entry.cost) + " ZuvizUvov");
+    products.emplace_back(entry.productId, loca::Format("MiniGame.Shop.Product", {std::to_string(entry.energyAmount),
+                                                                                   std::to_string(entry.cost)}));
   }
   push(screens::EnergyShop(products),
        [&services] {
-         return EnergyDisplayText(services) + "\nZuvizUvov " +
-                std::to_string(currencies(services).ZuvizUvov());
+         return EnergyDisplayText(services) + "\n" +
+                loca::Format("MiniGame.Body.ZuvizUvov", {std::to_string(currencies(services).ZuvizUvov())});
        },
        [&services, closed](const std::string& answer) {
          for (const auto& entry : services.balancing.energyShop) {

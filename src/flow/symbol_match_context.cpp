@@ -8,6 +8,7 @@
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
 #include "game/minigame/mini_game_rewards.h"
+#include "localization/localizable_text.h"
 #include "savegame/inventory.h"
 #include "ui/minigame/mini_game_screens.h"
 #include "ui/screen_controller.h"
@@ -18,6 +19,7 @@ namespace {
 
 const Logger log("SymbolMatchContext");
 
+namespace loca = com::varnokgames::loca;
 namespace screens = ui::minigame_screens;
 using Tamsel::SaveGame::DB::Inventory;
 using Tamsel::SaveGame::Transactions::PlayMiniGameTransaction;
@@ -169,7 +171,10 @@ void SymbolMatchContext::showStart() {
 
 void SymbolMatchContext::showContinue() {
   push(screens::Continue(),
-       [this] { return "Microchips this visit: " + std::to_string(totalMicrochipReward) + "\n" + EnergyDisplayText(services); },
+       [this] {
+         return loca::Format("MiniGame.Body.Continue",
+                             {std::to_string(totalMicrochipReward), EnergyDisplayText(services)});
+       },
        [this](const std::string& answer) {
          if (answer == screens::ContinuePlay) {
            startPaidRound();
@@ -201,7 +206,10 @@ void SymbolMatchContext::ShowPauseGameScreen() {
   pauseShown = true;
   game->SetTimerPaused(true);
   push(screens::Pause(),
-       [this] { return "Time left " + NumberFormatUtil::TimespanToShortFormatedString(game->TimeLeft()); },
+       [this] {
+         const std::string left = NumberFormatUtil::TimespanToShortFormatedString(game->TimeLeft());
+         return loca::Format("MiniGame.Body.Pause", {left});
+       },
        [this](const std::string& answer) {
          pauseShown = false;
          if (answer != screens::PauseLeave) {
@@ -217,9 +225,8 @@ void SymbolMatchContext::ShowPauseGameScreen() {
 void SymbolMatchContext::showScore(int32_t score, int32_t bonus, int32_t reward) {
   push(screens::Score(),
        [score, bonus, reward] {
-         return "Score " + std::to_string(score) + "   Bonus " + std::to_string(bonus) +
-                "\nFinal score " + std::to_string(int64_t{score} + bonus) + "\n+" +
-                std::to_string(reward) + " microchips";
+         return loca::Format("MiniGame.Body.Score", {std::to_string(score), std::to_string(bonus),
+                                                     std::to_string(int64_t{score} + bonus), std::to_string(reward)});
        },
        [this](const std::string&) {
          if (energyNow() <= 0) {
@@ -237,7 +244,7 @@ void SymbolMatchContext::showLeaveOffer() {
   }
   const int32_t extra = minigame::VideoExtraReward(totalMicrochipReward, balancing());
   push(
-      screens::LeaveOffer(), [extra] { return "Watch a video for\n+" + std::to_string(extra) + " microchips"; },
+      screens::LeaveOffer(), [extra] { return loca::Format("MiniGame.Body.LeaveOffer", {std::to_string(extra)}); },
       [this, extra](const std::string& answer) {
         if (answer != screens::OfferWatch) {
           leaveToTower();
@@ -249,7 +256,8 @@ void SymbolMatchContext::showLeaveOffer() {
             return;
           }
           services.gameState.ApplyTransaction(std::make_shared<WatchVideoMiniGameTransaction>(extra));
-          push(screens::OfferReward(), [extra] { return "+" + std::to_string(extra) + " microchips"; },
+          push(screens::OfferReward(),
+               [extra] { return loca::Format("MiniGame.Body.Reward", {std::to_string(extra)}); },
                [this](const std::string&) { leaveToTower(); });
         });
       },

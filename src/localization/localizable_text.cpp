@@ -128,8 +128,10 @@ void ShowPlain(varnok::engine::Text& label, std::string text) {
   label.text = std::move(text);
 }
 
-std::string Localized(std::string_view key) {
-  return lookUp(key)->Text().LocalizedText();
+std::string Localized(std::string_view key) { return lookUp(key)->Text().LocalizedText(); }
+
+std::string Format(std::string_view key, const std::vector<std::string>& values) {
+  return replacePlaceholders(Localized(key), values);
 }
 
 }  // namespace com::varnokgames::loca

@@ -67,6 +67,10 @@ class LocalizableText final : public varnok::engine::Component {
 // the content lacks shows the key itself, and is logged once.
 LocalizableText& Localize(varnok::engine::Text& label, std::string_view key);
 
+// The text of `key` in the current language with "##1##" to "##4##" replaced by `values`, once,
+// for texts composed in code again whenever they are shown.
+std::string Format(std::string_view key, const std::vector<std::string>& values);
+
 // Shows `text` as it is (a number, a name, nothing); the label follows the language again once it
 // is localized again.
 void ShowPlain(varnok::engine::Text& label, std::string text);

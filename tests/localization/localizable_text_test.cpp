@@ -185,8 +185,11 @@ TEST(LocalizableText, AMissingKeyShowsTheKeyAndIsLoggedOnce) {
   EXPECT_EQ(log.Count("No text has the key Nowhere.Written"), 1);
   EXPECT_EQ(Localized("Nowhere.Written"), "Nowhere.Written");
   EXPECT_EQ(Localized("Hello"), "Hello");
+  EXPECT_EQ(Format("Score", {"3", "7"}), "3 of 7 floors");
+  EXPECT_EQ(Format("Nowhere.Written", {"3"}), "Nowhere.Written");
   f.manager.SetLanguage(DE);
   EXPECT_EQ(Localized("Hello"), "Hallo");
+  EXPECT_EQ(Format("Twice", {"x"}), "x und nochmal x");
 }
 
 TEST(LocalizableText, ADestroyedTextStopsListening) {
