@@ -61,12 +61,27 @@ class ClientLog {
   int id = 0;
 };
 
+// The reference server on a loopback port; Stop and Start take it down and bring it back on the
+// same port with the same store, as a server that was down for a while.
 struct ServerUnderTest {
-  ServerUnderTest() : server(TestServerConfig(scratch), clock) {}
+  ServerUnderTest() { Start(); }
+
+  void Start() {
+    auto config = TestServerConfig(scratch);
+    if (port != 0) config.listener.live.port = port;
+    running.emplace(config, clock);
+    port = running->LivePort();
+  }
+  void Stop() {
+    running->Stop();
+    running.reset();
+  }
+  server::ReferenceServer& Server() { return *running; }
 
   ScratchDirectory scratch;
   engine::SystemClock clock;
-  server::ReferenceServer server;
+  uint16_t port = 0;
+  std::optional<server::ReferenceServer> running;
 };
 
 // One device: its files, key store and app facts, and the client services' shared parts for an

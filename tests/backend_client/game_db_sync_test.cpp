@@ -125,7 +125,7 @@ TEST_F(SyncTest, ANewerStateOnTheServerStopsTheUploadsAndRaisesTheRequestOnce) {
   device.sync->ServerSyncRequested.Connect([&] { ++raised; });
   device.Start();
   ASSERT_TRUE(device.Play([&] { return device.Db().QueuedTransactions() == 0; }, 30));
-  const auto gift = HttpRequest(*server.server.AdminPort(), "POST",
+  const auto gift = HttpRequest(*server.Server().AdminPort(), "POST",
                                 "/users/" + device.UserId() + "/admin-message",
                                 R"({"messageId":"gift-1","zuvizUvov":10})");
   ASSERT_EQ(gift.status, 200) << gift.body;
@@ -181,6 +181,68 @@ TEST_F(SyncTest, PauseStopsTheLoopAndResumeStartsAFreshOne) {
   device.device.client.OnPauseStateChanged.Emit(false);
   EXPECT_EQ(log.Count("[OB-GameDBSync] Starting loop task"), 2);
   EXPECT_TRUE(device.Play([&] { return device.Db().QueuedTransactions() == 0; }, 30));
+}
+
+}  // namespace
+}  // namespace varnok::testing
+
+namespace varnok::testing {
+namespace {
+
+// The server down for a while: the device keeps playing and logging, its attempts fail and back
+// off, and when the server is back everything arrives, nothing lost.
+TEST_F(SyncTest, WhileTheServerIsDownTheDeviceKeepsLoggingAndCatchesUpLosingNothing) {
+  SyncDevice device(server);
+  device.Start();
+  ASSERT_TRUE(device.Play([&] { return device.Db().QueuedTransactions() == 0; }, 30));
+  server.Stop();
+  log.Clear();
+  // Each attempt waits its 30-second time-out, then 5 s before the next.
+  for (int minute = 0; minute < 3; ++minute) {
+    SyncTest::ApplySessions(device, 3);
+    device.Play(60);
+  }
+  EXPECT_EQ(device.Db().QueuedTransactions(), 9) << "every entry is kept while nobody confirms it";
+  const int failures = log.Count("[OB-GameDBSync] Sync failed: ");
+  EXPECT_GE(failures, 4);
+  EXPECT_LE(failures, 6);
+  server.Start();
+  ASSERT_TRUE(device.Play([&] { return device.Db().QueuedTransactions() == 0; }, 400));
+  device.ExpectServerEqualsDevice();
+  EXPECT_EQ(server.Server().Store().CountApplied(device.UserId()), 10)
+      << "the device identifier and the 9 sessions, once each";
+}
+
+// The game ends after the server took a batch and before the log dropped it: the next start sends
+// the same batch again, the server recognises it, and the log empties; nothing is lost or applied
+// twice.
+TEST_F(SyncTest, AGameEndedBetweenUploadAndDeleteResendsTheBatchWhichTheServerAppliesOnce) {
+  bool uploaded = false;
+  ScratchDirectory data;
+  auto first = std::make_unique<SyncDevice>(server, [&](SyncDevice::Uploader real) -> SyncDevice::Uploader {
+    return [&, real](Batch batch, std::string token) -> engine::Task<Response> {
+      co_await real(std::move(batch), std::move(token));
+      uploaded = true;
+      throw std::runtime_error("the game ended here");
+    };
+  }, data.Path());
+  first->Start();
+  SyncTest::ApplySessions(*first, 4);
+  ASSERT_TRUE(first->Play([&] { return uploaded; }, 30));
+  const std::string userId = first->UserId();
+  const auto applied = server.Server().Store().CountApplied(userId);
+  EXPECT_EQ(applied, 5);
+  EXPECT_EQ(first->Db().QueuedTransactions(), 5) << "nothing deleted before the game ended";
+
+  first.reset();
+  SyncDevice again(server, nullptr, data.Path());
+  log.Clear();
+  again.Start();
+  EXPECT_EQ(again.UserId(), userId);
+  EXPECT_FALSE(log.Contains("Registering new User"));
+  ASSERT_TRUE(again.Play([&] { return again.Db().QueuedTransactions() == 0; }, 30));
+  EXPECT_EQ(server.Server().Store().CountApplied(userId), applied) << "nothing applied twice";
+  again.ExpectServerEqualsDevice();
 }
 
 }  // namespace

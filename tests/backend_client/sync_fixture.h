@@ -21,6 +21,7 @@
 #include "savegame/save_game.h"
 #include "serialization/serializer.h"
 #include "support/host_waits.h"
+#include "support/paced_frames.h"
 
 namespace varnok::testing {
 
@@ -28,11 +29,15 @@ struct SyncDevice {
   using Uploader = Orbisk::GameDBSyncService::Uploader;
 
   // `wrap` may stand between the service and the real upload, to change what the server answers.
-  explicit SyncDevice(ServerUnderTest& server,
-                      std::function<Uploader(Uploader real)> wrap = nullptr)
-      : server(server), device(server.server.LiveUrl()) {
+  // `dataDirectory`: where the save game and the account live, to start the same device again.
+  explicit SyncDevice(ServerUnderTest& server, std::function<Uploader(Uploader real)> wrap = nullptr,
+                      std::optional<std::filesystem::path> dataDirectory = std::nullopt)
+      : server(server),
+        device(server.Server().LiveUrl()),
+        dataDir(dataDirectory ? *dataDirectory : ownData.Path()) {
     device.client.SetTokenSource([this] { return users ? users->AuthenticationToken() : ""; });
-    users = device.MakeUserService();
+    users = std::make_unique<Orbisk::UserService>(
+        device.client, Orbisk::UserCredentialsStore(files, dataDir, keyStore), device.fakes.appInfo);
     Uploader real = [this](auto batch, std::string token) {
       return upload(device.connection, std::move(batch), std::move(token));
     };
@@ -67,17 +72,10 @@ struct SyncDevice {
     sync->Initialize();
   }
 
-  // One frame, after the log's worker and any request in flight had real time to finish.
-  void Frame() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto& executor = engine::MainExecutor::Current();
-    while (std::chrono::steady_clock::now() < deadline) {
-      executor.DrainDue(executor.Now());
-      if (device.connection.InFlightMessageCount() == 0 && host.GetEngine().Workers().IsIdle()) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    host.RunFrames(1);
-  }
+  // One frame, after the log's worker finished and a request in flight had a few milliseconds
+  // of real time for its reply (a server that is down answers nothing, and its requests time out
+  // on the virtual clock).
+  void Frame() { PaceFrame(host, device.connection); }
   void Play(double seconds) {
     for (double done = 0; done < seconds - 1e-9; done += host.FrameStep()) Frame();
   }
@@ -95,7 +93,7 @@ struct SyncDevice {
 
   // Every partition as the server stores it and as the device holds it: bytes, version, token.
   void ExpectServerEqualsDevice() {
-    const auto stored = server.server.Store().LoadPartitions(UserId());
+    const auto stored = server.Server().Store().LoadPartitions(UserId());
     const auto persisted = Db().PersistedState();
     for (const auto* type : game::GameDBTypes()) {
       if (!type->PartitionName()) continue;
@@ -120,9 +118,11 @@ struct SyncDevice {
   Device device;
   engine::HeadlessHost host{engine::HeadlessOptions{.frameStep = 0.1}};
   engine::LinuxFileSystem files;
-  ScratchDirectory data;
+  ScratchDirectory ownData;
+  std::filesystem::path dataDir;
+  engine::AesGcmKeyStore keyStore{std::vector<uint8_t>(engine::AesGcmKeyStore::KeyBytes, 0x42)};
   std::unique_ptr<Tamsel::SaveGame::GameDBSaveGame> saveGame =
-      std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(files, data.Path(), game::GameSaveGameSchema());
+      std::make_unique<Tamsel::SaveGame::GameDBSaveGame>(files, dataDir, game::GameSaveGameSchema());
   std::unique_ptr<Orbisk::UserService> users;
   std::unique_ptr<Orbisk::GameDBSyncService> sync;
   std::vector<std::pair<std::string, float>> events;

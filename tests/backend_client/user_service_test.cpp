@@ -160,7 +160,7 @@ struct UserServiceTest : ::testing::Test {
   ClientLog log;
   VirtualLoop loop;
   ServerUnderTest server;
-  Device device{server.server.LiveUrl()};
+  Device device{server.Server().LiveUrl()};
 
   bool WaitForToken(Orbisk::UserService& users) {
     return loop.WaitFor([&] { return users.HasAuthToken(); });
@@ -196,7 +196,7 @@ TEST_F(UserServiceTest, RegistersLogsInAndARestartLogsInWithTheStoredAccount) {
     ASSERT_GE(userId.size(), 8u);
     EXPECT_EQ(users->UserHandle(), Orbisk::MakeUserHandle(userId));
     EXPECT_EQ(users->ABGroup(), "B");
-    EXPECT_TRUE(server.server.Store().FindUser(userId));
+    EXPECT_TRUE(server.Server().Store().FindUser(userId));
     EXPECT_EQ(log.Count("Successfully regieterd user " + userId), 1);
     EXPECT_EQ(log.Count("Successfully logged in."), 1);
   }

@@ -23,6 +23,7 @@
 #include "server/raw_socket.h"
 #include "server/server_fixture.h"
 #include "support/log_capture.h"
+#include "support/paced_frames.h"
 #include "support/scratch_directory.h"
 
 namespace varnok::game::testing {
@@ -38,19 +39,7 @@ struct OnlineGame {
   }
   ~OnlineGame() { host.Quit(); }
 
-  void Frame() {
-    auto& executor = engine::MainExecutor::Current();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      executor.DrainDue(executor.Now());
-      if (services.serverConnection.InFlightMessageCount() == 0 &&
-          host.GetEngine().Workers().IsIdle()) {
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    host.RunFrames(1);
-  }
+  void Frame() { varnok::testing::PaceFrame(host, services.serverConnection); }
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
     for (double spent = 0; spent < seconds; spent += host.FrameStep()) {
       if (done()) return true;
