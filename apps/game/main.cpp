@@ -287,9 +287,17 @@ int runHeadless(Plan& plan) {
   const auto waitingStep = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(host.FrameStep() / ServerWaitSpeedup));
   auto lastFrame = std::chrono::steady_clock::now();
-  gameHost.SetFramePacer([&services, &lastFrame, waitingStep] {
+  auto& workers = host.GetEngine().Workers();
+  gameHost.SetFramePacer([&services, &lastFrame, &workers, waitingStep] {
     if (services.serverConnection.InFlightMessageCount() > 0) {
       std::this_thread::sleep_until(lastFrame + waitingStep);
+    }
+    // The log's disk writes finish before the clock moves on, as they would long before the next
+    // frame in real time; otherwise the autosave, which waits for them, could fall behind for
+    // good and nothing would reach the partition files or the server.
+    const auto workerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!workers.IsIdle() && std::chrono::steady_clock::now() < workerDeadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     lastFrame = std::chrono::steady_clock::now();
   });
