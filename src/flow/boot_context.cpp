@@ -110,7 +110,9 @@ engine::Routine BootContext::startUpSteps() {
   ui::Haptics::Configure(&platform.vibration, settings.Vibration());
   // The stored level applies at every start, not only the first.
   platform.appInfo.SetTargetFrameRate(settings.TargetFPS());
-  services.languages.SetLanguage(com::varnokgames::loca::SupportedLanguages::EN);
+  // English until the player chooses; a choice made in the game menu outlives the restart.
+  services.languages.SetLanguage(
+      services.languages.StoredLanguage().value_or(com::varnokgames::loca::SupportedLanguages::EN));
   engine.SetDragThreshold(engine::DragThresholdPixels(platform.display.Dpi()));
   startServerRequests();
   if (!services.consent->Accepted()) showDSGVO();

@@ -54,6 +54,13 @@ std::optional<SupportedLanguages> LanguageManager::fromFile() const {
   }
 }
 
+std::optional<SupportedLanguages> LanguageManager::StoredLanguage() const {
+  const auto stored = fromFile();
+  const auto& offered = content.config.supportedLanguageList;
+  if (!stored || std::find(offered.begin(), offered.end(), *stored) == offered.end()) return std::nullopt;
+  return stored;
+}
+
 SupportedLanguages LanguageManager::Language() {
   if (!currentLanguage) {
     SupportedLanguages language = fromFile().value_or(FromDeviceLanguage(deviceLanguage));

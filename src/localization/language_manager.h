@@ -42,6 +42,9 @@ class LanguageManager {
   // written is logged; the language changes all the same.
   void SetLanguage(SupportedLanguages language);
   std::vector<SupportedLanguages> SupportedLanguageList() const { return content.config.supportedLanguageList; }
+  // The language the player chose, as the file holds it; none before the first choice, when the
+  // file cannot be read or when the build no longer offers that language.
+  std::optional<SupportedLanguages> StoredLanguage() const;
 
   // The authored text of `key`, or null when the content has none.
   std::shared_ptr<const LocalizableTextPropertyAsset> Find(std::string_view key) const;

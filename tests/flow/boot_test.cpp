@@ -139,6 +139,33 @@ TEST(Boot, TheStoredSettingsApplyAtEveryStartNotOnlyTheFirst) {
   }
 }
 
+TEST(Boot, EnglishUntilThePlayerChoosesThenTheChoiceOutlivesTheRestart) {
+  using com::varnokgames::loca::SupportedLanguages;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    SupportedLanguages expected;
+  };
+  const std::vector<Case> cases{
+      {"no choice yet", {}, SupportedLanguages::EN},
+      {"German chosen", {static_cast<uint8_t>(SupportedLanguages::DE)}, SupportedLanguages::DE},
+      {"a language this build no longer offers", {static_cast<uint8_t>(SupportedLanguages::JA)},
+       SupportedLanguages::EN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowFixture f;
+    com::varnokgames::loca::LanguageContent content;
+    content.config.supportedLanguageList = {SupportedLanguages::EN, SupportedLanguages::DE};
+    f.services.languages.SetContent(std::move(content));
+    if (!c.file.empty()) f.fakes.fileSystem.WriteAll("/fake/persistent-data/lang.dat", c.file);
+    ASSERT_TRUE(f.BootToTower());
+    EXPECT_EQ(f.services.languages.Language(), c.expected);
+    EXPECT_EQ(f.fakes.fileSystem.ReadAll("/fake/persistent-data/lang.dat"),
+              std::vector<uint8_t>{static_cast<uint8_t>(c.expected)});
+  }
+}
+
 TEST(Boot, ThePlayersTapsOnTheConsentScreensDecideWhatTheAdsAndTheSocialSdkGet) {
   struct Case {
     const char* what;
