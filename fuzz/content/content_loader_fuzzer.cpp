@@ -3,8 +3,8 @@
 // raise ContentError naming the problem; any other exception, a crash or a leak is a finding.
 //
 // The copy keeps every record file that an input may replace, but each tower keeps only its first
-// floor (the other floor files are left out), so that a run parses a few small files instead of
-// the whole folder. Files are written and restored from memory with calls that resume when
+// floor (the other floor files are left out), and every record file is stored compact, so that a
+// run parses a few small files instead of the whole folder. Files are written and restored from memory with calls that resume when
 // libFuzzer's timer signal interrupts them.
 #include <fcntl.h>
 #include <unistd.h>
@@ -72,12 +72,16 @@ std::string readWhole(const fs::path& file) {
   return text.str();
 }
 
+// The record without the layout's white space, which is most of a shipped file's bytes and
+// costs the parser a pass per run while it tells the loader nothing.
+std::string compact(const nlohmann::ordered_json& record) { return record.dump(); }
+
 // A tower record listing only its first floor.
 std::string withFirstFloorOnly(const std::string& tower) {
   nlohmann::ordered_json record = nlohmann::ordered_json::parse(tower);
   auto& floors = record.at("floors");
   if (floors.size() > 1) floors.erase(floors.begin() + 1, floors.end());
-  return record.dump(2);
+  return compact(record);
 }
 
 // The reduced copy of the shipped content for this process, in memory where possible, removed at
@@ -101,7 +105,11 @@ struct ScratchContent {
       const std::string relative = fs::relative(entry.path(), source).generic_string();
       const bool floor = relative.starts_with("balancing/floors/");
       if (floor && !keptFloors.contains(entry.path().stem().string())) continue;
-      if (!shipped.contains(relative)) shipped[relative] = readWhole(entry.path());
+      if (shipped.contains(relative)) continue;
+      std::string text = readWhole(entry.path());
+      if (relative.starts_with("balancing/") && entry.path().extension() == ".json")
+        text = compact(nlohmann::ordered_json::parse(text));
+      shipped[relative] = std::move(text);
     }
     for (const auto& [relative, text] : shipped) {
       fs::create_directories((dir / relative).parent_path());

@@ -157,8 +157,13 @@ void checkJsonText(std::string_view text) {
     require(text.find(SimpleJsonSerializer::Serialize(*wrapper)) != std::string_view::npos);
   }
   // The pattern the scan stands for, as an independent judge of the first match; kept to short
-  // texts, since the library's matcher recurses per character.
-  if (text.size() <= 512) {
+  // texts, since the library's matcher recurses per character. Any match starts with the
+  // pattern's literal opening, so a text without it needs no matcher to judge: the scan must
+  // find nothing there either.
+  static constexpr std::string_view opening = R"({"t":")";
+  if (text.find(opening) == std::string_view::npos) {
+    require(!wrapper);
+  } else if (text.size() <= 512) {
     static const std::regex shape(R"re(\{"t":"([^"]+)","p":"([^"]+)"\})re");
     std::match_results<std::string_view::const_iterator> match;
     const bool found = std::regex_search(text.begin(), text.end(), match, shape);

@@ -428,8 +428,10 @@ void UiSystem::Animate(double deltaTime) {
   }
   // A copy: an advance may add components, which renews the list.
   const std::vector<std::pair<Component*, IAnimatedComponent*>> due = animated;
-  for (const auto& [component, a] : due) {
+  for (const auto& [component, animation] : due) {
     if (!component->Object().IsAlive() || !component->IsActiveAndEnabled()) continue;
+    // Through a plain pointer: clang 14 cannot capture a structured binding in a lambda.
+    IAnimatedComponent* a = animation;
     World::Invoke(*component, "Advance", [&] { a->Advance(deltaTime); });
   }
 }
