@@ -80,7 +80,7 @@ endfunction()
 # -DVARNOK_FUZZ=ON).
 function(varnok_fuzzer name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(fuzz_${name} ${source})
+  add_executable(fuzz_${name} ${source} ${PROJECT_SOURCE_DIR}/fuzz/sanitizer_options.cpp)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
 endfunction()
