@@ -10,6 +10,7 @@ namespace varnok::app {
 const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
     "                    [--content-dir DIR] [--report FILE] [--script FILE]\n"
+    "                    [--list-ids FILE]\n"
     "                    [--screenshot FILE[@SECONDS]]... [--server ws[s]://HOST:PORT/live]\n"
     "                    [--seed N] [--fake-videos] [--help]\n"
     "\n"
@@ -25,7 +26,10 @@ const char* const GameUsage =
     "  --report FILE        at exit, a JSON object with the scene, the lifecycle state, frames,\n"
     "                       seconds run and credits\n"
     "  --script FILE        drive the run like a player, one command a line (wait S, pause,\n"
-    "                       resume, warp S, tap ID, drag ID DX DY, back, screenshot FILE, quit)\n"
+    "                       resume, warp S, tap ID, drag ID DX DY, back, screenshot FILE,\n"
+    "                       ids FILE, quit)\n"
+    "  --list-ids FILE      at exit, every interface id on screen, one a line: the id, its\n"
+    "                       widget path, visible or hidden, enabled, disabled or - (no button)\n"
     "  --screenshot FILE[@S]  write a PNG of the screen after the first frame S seconds into\n"
     "                       the run, or at its end without @S; repeatable\n"
     "  --server URL         the back-end's endpoint (ws://127.0.0.1:8470/live, say)\n"
@@ -108,6 +112,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t start
       options.reportFile = value();
     } else if (arg == "--script") {
       options.scriptFile = value();
+    } else if (arg == "--list-ids") {
+      options.listIdsFile = value();
     } else if (arg == "--screenshot") {
       options.screenshots.push_back(ParseScreenshotRequest(value()));
     } else if (arg == "--server") {

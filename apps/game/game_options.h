@@ -22,6 +22,8 @@ struct GameOptions {
   std::string contentDir;         // empty: the "content" folder beside the executable
   std::string reportFile;
   std::string scriptFile;
+  // At exit, the interface ids on screen, one a line.
+  std::string listIdsFile;
   // The back-end's endpoint, "ws://..." or "wss://..."; empty: the configured one. The client
   // services read it.
   std::string serverUrl;

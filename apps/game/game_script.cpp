@@ -6,6 +6,7 @@
 
 #include "engine/ui/ui_system.h"
 #include "game_options.h"
+#include "tutorial/interface_id_listing.h"
 
 namespace varnok::app {
 namespace {
@@ -78,6 +79,14 @@ void screenshot(GameRun& run, const ScriptLine& line) {
   }
 }
 
+void ids(GameRun&, const ScriptLine& line) {
+  try {
+    tutorial::WriteInterfaceIds(line.args[0]);
+  } catch (const std::runtime_error& e) {
+    fail(line.number, e.what());
+  }
+}
+
 void warp(GameRun& run, const ScriptLine& line) {
   checkClockRoom(line, run.GetEngine().UtcNowTicks());
   try {
@@ -115,6 +124,7 @@ GameScript::GameScript() {
   verbs["drag"] = {3, 3, drag, offsets};
   verbs["back"] = {0, 0, back};
   verbs["screenshot"] = {1, 1, screenshot};
+  verbs["ids"] = {1, 1, ids};
 }
 
 std::vector<ScriptLine> GameScript::Parse(const std::string& text) const {

@@ -7,6 +7,8 @@
 //                     release
 //   back              press the back key, one frame
 //   screenshot FILE   write the last frame as a PNG file
+//   ids FILE          write the interface ids on screen now, one a line (id, widget path,
+//                     visible/hidden, enabled/disabled/- for elements that are not buttons)
 //   quit              quit through the normal path
 // A script is checked whole before it runs; later features add verbs to the table.
 #pragma once

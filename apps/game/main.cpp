@@ -32,6 +32,7 @@
 #include "game/balancing/content_reader.h"
 #include "game/balancing/validation.h"
 #include "savegame/inventory.h"
+#include "tutorial/interface_id_listing.h"
 #include "game_host.h"
 #include "localization/language_content.h"
 #include "ui/game_sounds.h"
@@ -209,7 +210,17 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
   // for that request, within the engine's quit deadline.
   engine.AddQuitWork([&services] { return services.telemetry->IsSending(); });
   std::optional<app::RunReport> report;
-  engine.quitting.Connect([&] { report = reportNow(host, services, platform, towerFigures); });
+  bool idsWritten = true;
+  engine.quitting.Connect([&] {
+    report = reportNow(host, services, platform, towerFigures);
+    if (plan.options.listIdsFile.empty()) return;
+    try {
+      tutorial::WriteInterfaceIds(plan.options.listIdsFile);
+    } catch (const std::runtime_error& e) {
+      log.Error(e.what());
+      idsWritten = false;
+    }
+  });
   scenes.Load(game::FirstScene);
 
   std::signal(SIGINT, onQuitSignal);
@@ -248,7 +259,7 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
     std::cerr << "varnok-tower: the run ended before the first tower was shown\n";
     return 1;
   }
-  return run.FailedScreenshots() > 0 || !reportWritten ? 1 : 0;
+  return run.FailedScreenshots() > 0 || !reportWritten || !idsWritten ? 1 : 0;
 }
 
 int runHeadless(Plan& plan) {

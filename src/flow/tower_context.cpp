@@ -428,6 +428,23 @@ ui::TowerViewServices TowerContext::viewServices() {
   view.trackEvent = [&game = services](const std::string& name) { game.telemetry->TrackEvent(name, 1); };
   view.showFloorUpgradeMenu = [this](int32_t floorId) { ShowFloorUpgradeMenu(floorId); };
   view.utcNow = [] { return TimeManager::UtcNow(); };
+  view.playerLevel = [this]() -> ui::PlayerLevelFigures {
+    const auto* level = PlayerLevelContext::Instance();
+    if (level == nullptr || !services.saveGame->IsInitialized()) return {};
+    const int32_t acknowledged = AcknowledgedLevel(*services.saveGame);
+    return {acknowledged, level->Level(), level->MaxLevel(), level->GetPlayerLevelFraction(acknowledged)};
+  };
+  view.boostTimer = [this]() -> ui::BoostTimerFigures {
+    if (!services.saveGame->IsInitialized()) return {};
+    const DateTime now = TimeManager::UtcNow();
+    auto& boosts = services.globalBoosts;
+    return {boosts.BoostDuration(), boosts.IsBonusBoostActive(now) || boosts.IsItemBoostActive(now)};
+  };
+  view.vipFloorActive = [this] {
+    const auto* vip = VipContext::Instance();
+    return (vip != nullptr && vip->GetVipMemberStatus()) || Modifiers().vipShip;
+  };
+  view.levelButton = [this] { ShowLevelUpScreen(); };
   auto random = std::make_shared<std::mt19937>(std::random_device{}());
   view.roll = [random] { return std::uniform_real_distribution<float>(0, 1)(*random); };
   return view;

@@ -1,6 +1,9 @@
 // What the boot sequence and the lifecycle ask of the tutorials: whether one is running, and
-// resetting the user-interface gating. The tutorial context replaces the stand-in.
+// resetting the user-interface gating. Until a tutorial context runs scripts, the stand-in says
+// none runs; its reset clears the real gating all the same.
 #pragma once
+
+#include "tutorial/tutorial_ui_manager.h"
 
 namespace varnok::tutorial {
 
@@ -14,7 +17,10 @@ class ITutorialGate {
 class StandInTutorialGate final : public ITutorialGate {
  public:
   bool TutorialIsActive() const override { return active; }
-  void ResetUIGating() override { ++resets; }
+  void ResetUIGating() override {
+    ++resets;
+    TutorialUIManager::Instance().Reset();
+  }
 
   bool active = false;
   int resets = 0;

@@ -12,6 +12,10 @@ void ButtonBase::OnCreate() {
   clickConnection = clicked.Connect([this] { HandleTap(); });
 }
 
+void ButtonBase::OnStart() {
+  if (hidden) HideUI();
+}
+
 void ButtonBase::OnDestroy() {
   clicked.Disconnect(clickConnection);
   UIManager::Instance().UnregisterUI(*this);
@@ -48,12 +52,14 @@ void ButtonBase::DisableHighlight() {
 }
 
 void ButtonBase::HideUI() {
+  hidden = true;
   if (auto* renderer = canvasRenderer.Get()) renderer->SetEnabled(false);
   SetContentShown(false);
   interactable = false;
 }
 
 void ButtonBase::ShowUI() {
+  hidden = false;
   if (auto* renderer = canvasRenderer.Get()) renderer->SetEnabled(true);
   SetContentShown(true);
   interactable = true;
@@ -61,7 +67,7 @@ void ButtonBase::ShowUI() {
 
 bool ButtonBase::IsVisible() const {
   const auto* renderer = canvasRenderer.Get();
-  return renderer != nullptr && renderer->Enabled();
+  return !hidden && renderer != nullptr && renderer->Enabled();
 }
 
 engine::Vec2 ButtonBase::Position() const {

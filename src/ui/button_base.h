@@ -40,6 +40,8 @@ class ButtonBase : public engine::Button, public IButton, public IHighlightableU
   bool IsHighlighted() const { return highlightObj != 0; }
 
   void OnCreate() override;
+  // A hide that came before the renderer was configured (at registration) takes effect here.
+  void OnStart() override;
   void OnDestroy() override;
 
  protected:
@@ -54,6 +56,7 @@ class ButtonBase : public engine::Button, public IButton, public IHighlightableU
   void setInterfaceId(std::string id);
 
   std::string interfaceId;
+  bool hidden = false;
   ButtonCheckDelegate checkDelegate;
   uint64_t highlightObj = 0;  // instance id of the marker while highlighted
   int clickConnection = 0;

@@ -5,7 +5,10 @@
 
 namespace varnok::ui {
 
-void StatefulButton::OnStart() { applyLook(); }
+void StatefulButton::OnStart() {
+  ButtonBase::OnStart();
+  applyLook();
+}
 
 void StatefulButton::HandleTap() {
   if (!TutorialAllows() && !ignoreTutorial) return;

@@ -35,7 +35,7 @@ void UIManager::UnregisterUI(IHighlightableUI& ui) {
   }
   std::erase(it->second, &ui);
   UIUnregistered.Emit(ui);
-  if (auto* button = dynamic_cast<IButton*>(&ui)) ButtonUnregistered.Emit(*button);
+  if (auto* button = dynamic_cast<StatefulButton*>(&ui)) ButtonUnregistered.Emit(*button);
 }
 
 bool UIManager::IsRegistered(std::string_view id) const {
@@ -83,6 +83,12 @@ std::vector<IButton*> UIManager::GetButtons(std::string_view id) const {
 std::vector<IHighlightableUI*> UIManager::GetUIObjects(std::string_view id) const {
   const auto it = uiObjects.find(id);
   return it == uiObjects.end() ? std::vector<IHighlightableUI*>{} : it->second;
+}
+
+std::vector<IHighlightableUI*> UIManager::AllUIObjects() const {
+  std::vector<IHighlightableUI*> all;
+  for (const auto& [id, list] : uiObjects) all.insert(all.end(), list.begin(), list.end());
+  return all;
 }
 
 void UIManager::NotifyButtonClicked(const std::string& id) { ButtonClicked.Emit(id); }

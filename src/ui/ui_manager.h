@@ -53,6 +53,8 @@ class UIManager {
   std::vector<IButton*> GetButtons() const;
   std::vector<IButton*> GetButtons(std::string_view id) const;
   std::vector<IHighlightableUI*> GetUIObjects(std::string_view id) const;
+  // Every registered element, by id and then in registration order.
+  std::vector<IHighlightableUI*> AllUIObjects() const;
   void NotifyButtonClicked(const std::string& id);
 
   engine::Signal<IButton&> ButtonRegistered;

@@ -36,7 +36,7 @@ fail() { echo "FAIL: $*"; exit 1; }
     echo "tap ship_1_1"
     echo "wait 8.2"
   done
-  echo "tap ConstructionClaim"
+  echo "tap ConstructionClaim_2"
   echo "wait 1"
   echo "tap ship_1_0"
   echo "tap ship_1_1"

@@ -107,12 +107,38 @@ int moon(float u, float v) {
 // The ship facing left, as the enemies fly.
 int enemy(float u, float v) { return ship(1.0f - u, v); }
 
+// A half disc on the bottom edge, dark at its top and bright at the bottom: the glow of a horizon.
+int glow(float u, float v) {
+  return inEllipse(u, v, 0.5f, 1.0f, 0.75f, 1.0f) ? static_cast<int>(v * v * 255.0f) : -1;
+}
+
+// A sloped roof with a mast and a beacon on top.
+int roof(float u, float v) {
+  if (inEllipse(u, v, 0.5f, 0.08f, 0.03f, 0.06f)) return 255;
+  if (inBox(u, v, 0.485f, 0.1f, 0.515f, 0.45f)) return 170;
+  static const std::array<std::array<float, 2>, 4> slope{{{0.0f, 1.0f}, {0.12f, 0.45f}, {0.88f, 0.45f}, {1.0f, 1.0f}}};
+  return inPolygon(u, v, slope) ? 220 : -1;
+}
+
+// A row of towers of several heights with lit windows, for the distant city.
+int skyline(float u, float v) {
+  static constexpr std::array<float, 12> tops{0.35f, 0.6f, 0.2f, 0.5f, 0.7f, 0.3f,
+                                              0.55f, 0.15f, 0.45f, 0.65f, 0.25f, 0.5f};
+  const auto column = std::min(static_cast<size_t>(u * tops.size()), tops.size() - 1);
+  if (v < tops[column]) return -1;
+  const float cellU = u * tops.size() * 4 - std::floor(u * tops.size() * 4);
+  const float cellV = v * 24 - std::floor(v * 24);
+  const bool window = cellU > 0.3f && cellU < 0.7f && cellV > 0.3f && cellV < 0.7f &&
+                      (column * 7 + static_cast<size_t>(v * 24)) % 3 != 0;
+  return window ? 255 : 90;
+}
+
 struct NamedShape {
   std::string_view name;
   int (*shape)(float, float);
 };
 
-constexpr std::array<NamedShape, 11> shapes{{
+constexpr std::array<NamedShape, 14> shapes{{
     {"circle", circle},
     {"star", star},
     {"ship", ship},
@@ -124,6 +150,9 @@ constexpr std::array<NamedShape, 11> shapes{{
     {"ring", ring},
     {"moon", moon},
     {"enemy", enemy},
+    {"glow", glow},
+    {"roof", roof},
+    {"skyline", skyline},
 }};
 
 constexpr std::array<std::string_view, shapes.size()> names = [] {

@@ -21,7 +21,9 @@ struct SpriteImage {
 inline constexpr int MaxSpriteSide = 1024;
 
 // "circle", "star", "ship" (facing right), "chest", the mini-game's symbols "triangle",
-// "diamond", "hexagon", "cross", "ring" and "moon", and "enemy" (a ship facing left).
+// "diamond", "hexagon", "cross", "ring" and "moon", "enemy" (a ship facing left), and the tower's
+// "glow" (a half disc on the bottom edge, brightening downwards), "roof" (sloped, with a mast) and
+// "skyline" (a distant city with lit windows).
 std::span<const std::string_view> SpriteNames();
 
 // The named shape filling width x height (each clamped to 1..MaxSpriteSide), edges antialiased;

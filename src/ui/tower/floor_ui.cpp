@@ -7,6 +7,7 @@
 #include "game/tower/economy/tower_actions.h"
 #include "savegame/towers.h"
 #include "ui/screen_kit.h"
+#include "ui/tower/tower_art.h"
 #include "util/number_format.h"
 
 namespace varnok::ui {
@@ -14,8 +15,10 @@ namespace {
 
 using Tamsel::SaveGame::DB::Towers;
 
-constexpr float DockSpacing = 110;
-constexpr float FloorWidth = 520;
+// The bay on the right of a floor, where the docks are.
+constexpr engine::Vec2 BayPosition{190, 8};
+constexpr engine::Vec2 BaySize{304, 86};
+constexpr float MilestoneWidth = 206;
 
 }  // namespace
 
@@ -40,6 +43,22 @@ std::string FloorUI::HangarButtonId(int32_t floorId) {
   return "FloorHangar_" + std::to_string(floorId);
 }
 
+// Evenly over the bay, centres of the docks in the dock layer's units.
+std::vector<engine::Vec2> FloorUI::DockPositions(int dockCount) {
+  std::vector<engine::Vec2> positions;
+  const float slot = dockCount > 0 ? BaySize.x / static_cast<float>(dockCount) : 0;
+  for (int i = 0; i < dockCount; ++i) positions.push_back({slot * (static_cast<float>(i) + 0.5f), BaySize.y / 2});
+  return positions;
+}
+
+ProgressBands FloorUI::MilestoneBands(const balancing::FloorBalancing& floor, int32_t level) {
+  int32_t min = 0;
+  int32_t max = 0;
+  floor.GetNextUnlock(level, min, max);
+  return DetailedProgressBar::Bands(static_cast<float>(level), static_cast<float>(min),
+                                    static_cast<float>(max), 1);
+}
+
 void FloorUI::Init(int32_t floor, const balancing::TowerBalancing* towerBalancing,
                    const TowerViewServices& viewServices) {
   floorId = floor;
@@ -48,6 +67,10 @@ void FloorUI::Init(int32_t floor, const balancing::TowerBalancing* towerBalancin
   // The buttons' prefixes make the ids: "FloorUpgrade_" and "FloorHangar_" + the floor number.
   if (upgradeButton) upgradeButton->SetButtonId(std::to_string(floorId));
   if (hangarButton) hangarButton->SetButtonId(std::to_string(floorId));
+  registerInfoPanel();
+  const auto* floorBalancing = tower != nullptr ? tower->GetFloor(floorId) : nullptr;
+  dockPositions = DockPositions(floorBalancing != nullptr ? floorBalancing->MaxShipCount() : 0);
+  if (auto* wall = Object().Get<engine::Image>()) wall->color = floorId % 2 == 0 ? art::FloorWallAlt : art::FloorWall;
   if (bus == nullptr && game::TowerScope::Current() != nullptr) {
     bus = &game::TowerScope::Current()->Bus();
     bus->AddListener(upgradeListener);
@@ -56,6 +79,14 @@ void FloorUI::Init(int32_t floor, const balancing::TowerBalancing* towerBalancin
     creditsConnection = services.currency->CreditsChanged.Connect([this] { refreshUpgradeButton(); });
   }
   updateUI();
+}
+
+// The panel's id carries the floor number, so it registers once the number is known.
+void FloorUI::registerInfoPanel() {
+  auto* panel = infoPanelObject.Get();
+  if (panel == nullptr || infoPanel != nullptr) return;
+  infoPanel = &panel->Add<HighlightableUI>(InfoPanelPrefix + std::to_string(floorId));
+  infoPanel->container = panel;
 }
 
 void FloorUI::OnDestroy() {
@@ -94,8 +125,9 @@ void FloorUI::updateUI() {
   const auto& stored = game::ShipHelper::StoredFloor(towers, tower->id, floorId);
   const auto modifiers = TowerViewServices::Modifiers();
 
+  if (counter) counter->text = std::to_string(floorId);
   double perSecond = 0;
-  bool noPilot = false;
+  noPilot = false;
   for (int32_t i = 0; i < floor->MaxShipCount(); ++i) {
     if (!stored.HasBoughtShip(i)) continue;
     if (stored.HasAssignedCrewMember(i)) {
@@ -104,13 +136,18 @@ void FloorUI::updateUI() {
       noPilot = true;
     }
   }
-  if (title) {
-    title->text = "Floor " + std::to_string(floorId) + "  Level " + std::to_string(stored.Level());
-  }
   if (income) {
-    income->text = noPilot ? "No pilot: tap a ship to send it"
-                           : NumberFormatUtil::DoubleToFormatedString(perSecond) + " /s";
+    income->text = noPilot ? "No pilot" : NumberFormatUtil::DoubleToFormatedString(perSecond) + " /s";
+    income->color = noPilot ? art::Warning : art::SoftText;
   }
+  if (milestoneBar) {
+    int32_t min = 0;
+    int32_t max = 0;
+    floor->GetNextUnlock(stored.Level(), min, max);
+    milestoneBar->SetBounds(static_cast<float>(min), static_cast<float>(max), 1);
+    milestoneBar->SetValue(static_cast<float>(stored.Level()));
+  }
+  if (levelText) levelText->text = "Level " + std::to_string(stored.Level());
   refreshUpgradeButton();
 
   for (int32_t i = 0; i < floor->MaxShipCount(); ++i) {
@@ -138,7 +175,7 @@ void FloorUI::refreshUpgradeButton() {
   }
   const double price = tower->GetFloor(floorId)->GetBalancing(stored.Level() + 1)->cost;
   upgradeButton->SetState(services.currency != nullptr && price <= services.currency->Credits());
-  if (caption != nullptr) caption->text = "Up " + NumberFormatUtil::DoubleToFormatedString(price);
+  if (caption != nullptr) caption->text = "Upgrade " + NumberFormatUtil::DoubleToFormatedString(price);
 }
 
 void FloorUI::upgrade() {
@@ -159,9 +196,12 @@ void FloorUI::upgrade() {
 void FloorUI::addDock(int32_t shipIdx) {
   auto& world = GetWorld();
   auto& object = world.Create("Dock" + std::to_string(shipIdx), dockLayer.Get());
-  object.Add<engine::UiRect>().SetAnchored({0, 0.5f},
-                                           {60 + DockSpacing * static_cast<float>(shipIdx), 0},
-                                           {100, 60});
+  const auto index = static_cast<size_t>(shipIdx);
+  const engine::Vec2 position = index < dockPositions.size() ? dockPositions[index] : engine::Vec2{};
+  object.Add<engine::UiRect>().SetAnchored({0, 0}, position - engine::Vec2{36, 30}, {72, 60});
+  // The pad the ship rests on, lit along its edge.
+  art::AddShape(object, "Pad", {0.5f, 1}, {0, -2}, {64, 8}, art::Slab, 4);
+  art::AddShape(object, "Light", {0.5f, 1}, {0, -1}, {40, 2}, art::Milestone);
   auto& dock = object.Add<FloorDockUI>();
   dock.floorId = floorId;
   dock.dockId = shipIdx;
@@ -180,18 +220,43 @@ void FloorUI::addDock(int32_t shipIdx) {
 FloorUI& CreateFloorView(engine::GameObject& parent, const std::string& name) {
   auto& world = parent.GetWorld();
   auto& root = world.Create(name, &parent);
-  root.Add<engine::UiRect>().SetAnchored({0.5f, 0}, {0, 0}, {FloorWidth, FloorUI::Height - 6});
-  root.Add<engine::Image>(kit::Panel, 12);
+  root.Add<engine::UiRect>().SetAnchored({0.5f, 0}, {0, 0}, {FloorUI::Width, FloorUI::Height - 6});
+  root.Add<engine::Image>(art::FloorWall, 10);
   auto& floor = root.Add<FloorUI>();
+  art::AddShape(root, "Slab", {0.5f, 1}, {0, 6}, {FloorUI::Width + 12, 8}, art::Slab, 3);
+  art::AddShape(root, "Bay", {0, 0}, BayPosition, BaySize, art::FloorBay, 8);
+
   // Docks first: the buttons drawn after them stay on top of a ship flying past.
   auto& docks = world.Create("Docks", &root);
-  docks.Add<engine::UiRect>().SetAnchored({0, 1}, {0, -40}, {FloorWidth, 60});
+  docks.Add<engine::UiRect>().SetAnchored({0, 0}, BayPosition, BaySize);
   floor.dockLayer = &docks;
-  floor.title = &kit::AddLabel(root, "Title", "", {-110, -55}, {280, 26}, 20);
-  floor.income = &kit::AddLabel(root, "Income", "", {-110, -28}, {280, 22}, 16);
-  floor.bonus = &kit::AddLabel(root, "Bonus", "", {60, -55}, {80, 26}, 20);
-  floor.upgradeButton = &kit::AddButton(root, "FloorUpgrade_", "Up", {190, -45}, {120, 44});
-  floor.hangarButton = &kit::AddButton(root, "FloorHangar_", "Hangar", {190, 10}, {120, 36}, false);
+
+  auto& badge = art::AddShape(root, "Counter", {0, 0}, {10, 8}, {44, 44}, art::Gold, 0, "circle");
+  floor.counter = &art::AddText(badge.Object(), "Number", "", {0.5f, 0.5f}, {0, 0}, {44, 44}, 22, art::Dark,
+                                engine::TextAlign::Center);
+  floor.levelText = &art::AddText(root, "Level", "", {0, 0}, {62, 8}, {124, 24}, 19);
+  auto& info = world.Create("Info", &root);
+  info.Add<engine::UiRect>().SetAnchored({0, 0}, {62, 32}, {124, 22});
+  floor.infoPanelObject = &info;
+  floor.income = &art::AddText(info, "Income", "", {0, 0}, {0, 0}, {124, 22}, 15, art::SoftText);
+  floor.bonus = &art::AddText(root, "Bonus", "", {0, 0}, {10, 54}, {44, 18}, 14, art::Milestone,
+                              engine::TextAlign::Center);
+
+  floor.upgradeButton = &kit::AddButton(root, "FloorUpgrade_", "Upgrade", {0, 0}, {172, 50});
+  floor.upgradeButton->Object().Get<engine::UiRect>()->SetAnchored({0, 0}, {10, 76}, {172, 50});
+  floor.hangarButton = &kit::AddButton(root, "FloorHangar_", "Ships", {0, 0}, {88, 30}, false);
+  floor.hangarButton->Object().Get<engine::UiRect>()->SetAnchored({1, 0}, {-6, 98}, {88, 30});
+  if (auto* caption = floor.hangarButton->Object().GetInChildren<engine::Text>()) caption->size = 16;
+
+  art::AddShape(root, "MilestoneTrack", {0, 0}, {190, 108}, {MilestoneWidth, 12}, art::Track, 6);
+  auto& next = art::AddShape(root, "MilestoneNext", {0, 0}, {190, 108}, {0, 12}, art::MilestoneNext, 6);
+  auto& fill = art::AddShape(root, "MilestoneFill", {0, 0}, {190, 108}, {0, 12}, art::Milestone, 6);
+  auto& bar = root.Add<DetailedProgressBar>();
+  bar.width = MilestoneWidth;
+  bar.mainMask = fill.Object().Get<engine::UiRect>();
+  bar.incrementMask = next.Object().Get<engine::UiRect>();
+  floor.milestoneBar = &bar;
+
   floor.upgradeButton->Clicked.Connect([&floor](StatefulButton&) { floor.upgrade(); });
   floor.hangarButton->Clicked.Connect([&floor](StatefulButton&) {
     if (floor.services.showFloorUpgradeMenu) floor.services.showFloorUpgradeMenu(floor.floorId);

@@ -1,6 +1,7 @@
-// FloorUI: one claimed floor of the tower: its level and income, the upgrade and hangar buttons,
-// and one dock per ship that is unlocked or bought, each with its ship. FloorDockUI holds a
-// dock's ship and its placeholder mode.
+// FloorUI: one claimed floor of the tower: the floor-number counter, the level, the info panel
+// with the income (or the no-pilot notice), the milestone bar towards the next unlock, the upgrade
+// and hangar buttons, and one dock per ship that is unlocked or bought, each with its ship.
+// FloorDockUI holds a dock's ship and its placeholder mode.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,9 @@
 #include "game/balancing/tower_balancing.h"
 #include "game/tower/tower_messages.h"
 #include "ui/live_ref.h"
+#include "ui/highlightable_ui.h"
 #include "ui/stateful_button.h"
+#include "ui/tower/effect_widgets.h"
 #include "ui/tower/flying_ship_ui.h"
 #include "ui/tower/tower_view_services.h"
 
@@ -49,14 +52,26 @@ class FloorUI final : public engine::Component {
   // "FloorHangar_" + the floor number.
   static std::string UpgradeButtonId(int32_t floorId);
   static std::string HangarButtonId(int32_t floorId);
-  static constexpr float Height = 150;
+  // The info panel registers as "FloorInfo_" + the floor number.
+  static constexpr const char* InfoPanelPrefix = "FloorInfo_";
+  static constexpr float Height = 140;
+  static constexpr float Width = 500;
+  // Where a floor's docks sit in its dock layer, for a template of `dockCount` docks.
+  static std::vector<engine::Vec2> DockPositions(int dockCount);
+  // The milestone bar's bands at `level`: the range of the next unlock, or full beyond the last.
+  static ProgressBands MilestoneBands(const balancing::FloorBalancing& floor, int32_t level);
 
-  LiveRef<engine::Text> title;
+  LiveRef<engine::Text> counter;
+  LiveRef<engine::Text> levelText;
   LiveRef<engine::Text> income;
   LiveRef<engine::Text> bonus;
+  LiveRef<DetailedProgressBar> milestoneBar;
   LiveRef<StatefulButton> upgradeButton;
   LiveRef<StatefulButton> hangarButton;
+  ObjectRef infoPanelObject;
   ObjectRef dockLayer;
+
+  bool NoPilotMode() const { return noPilot; }
 
   void Init(int32_t floorId, const balancing::TowerBalancing* tower,
             const TowerViewServices& services);
@@ -79,7 +94,12 @@ class FloorUI final : public engine::Component {
   void refreshUpgradeButton();
   void onFloorUpgrade(const game::FloorUpgradeMessage& message);
 
+  void registerInfoPanel();
+
   int32_t floorId = 0;
+  bool noPilot = false;
+  std::vector<engine::Vec2> dockPositions;
+  HighlightableUI* infoPanel = nullptr;
   const balancing::TowerBalancing* tower = nullptr;
   TowerViewServices services;
   std::vector<FloorDockUI*> dockObjects;

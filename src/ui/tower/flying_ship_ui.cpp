@@ -10,6 +10,9 @@
 #include "game/ships/ship_helper.h"
 #include "game/tower/tower_messages.h"
 #include "ui/screen_kit.h"
+#include "ui/tower/hud_bars.h"
+#include "ui/tower/hud_particles.h"
+#include "ui/tower/tower_art.h"
 #include "util/number_format.h"
 
 namespace varnok::ui {
@@ -17,11 +20,15 @@ namespace {
 
 const Logger log("FlyingShip-UI");
 
-constexpr engine::Color ShipColor{120, 200, 255, 255};
-constexpr engine::Color PlaceholderColor{120, 200, 255, 70};
+constexpr engine::Color ShipColor{150, 220, 255, 255};
+constexpr engine::Color VipShipColor{255, 204, 72, 255};
+constexpr engine::Color PlaceholderColor{150, 220, 255, 60};
 constexpr engine::Color BarColor{110, 230, 120, 255};
+constexpr engine::Color BarTrack{10, 14, 30, 200};
 constexpr engine::Vec2 ShipSize{64, 36};
-constexpr float BarWidth = 60;
+constexpr float BarWidth = 56;
+// How many coins fly to the credits display per delivery.
+constexpr int DeliveryParticles = 4;
 
 }  // namespace
 
@@ -79,9 +86,9 @@ void FlyingShipUI::UpdateUI() {
 void FlyingShipUI::SetHoloMode(bool placeholder) {
   const bool changed = placeholder != ship.HoloMode();
   ship.SetHoloMode(placeholder);
-  const engine::Color color = placeholder ? PlaceholderColor : ShipColor;
+  const engine::Color color = placeholder ? PlaceholderColor : isVip ? VipShipColor : ShipColor;
   if (bodyImage) bodyImage->color = color;
-  if (button) button->SetImages({"", color}, {"", color});
+  if (button) button->SetImages({"ship", color}, {"ship", color});
   // The state is entered again so that it shows the new mode.
   if (changed && ship.ShipState() != State::Disabled) ship.SwitchState(ship.ShipState());
 }
@@ -96,7 +103,7 @@ void FlyingShipUI::StartStaticAnim() {
 
 void FlyingShipUI::onStateChanged(State, State next) {
   if (bodyImage) bodyImage->Object().SetActive(next != State::Disabled);
-  if (progressBar) progressBar->Object().SetActive(next == State::Unload);
+  if (progressBar) progressBar->Object().Parent()->SetActive(next == State::Unload);
   game::TowerScope::Publish(game::FlyingShipStateChangedMessage{interfaceId, next});
 }
 
@@ -124,8 +131,11 @@ void FlyingShipUI::deliver() {
     log.Debug(line.str());
   }
   if (creditsText && !services.floatingTextsOff) {
-    creditsText->text = "+" + NumberFormatUtil::DoubleToFormatedString(delivery.amount) +
-                        (delivery.fx == game::FlyingShip::CreditsFXType::Crit ? "!" : "");
+    creditsText->PlayAnim("+" + NumberFormatUtil::DoubleToFormatedString(delivery.amount) +
+                          (delivery.fx == game::FlyingShip::CreditsFXType::Crit ? "!" : ""));
+  }
+  if (auto* particles = HudParticleManager::Instance(); particles != nullptr && body) {
+    particles->SpawnParticles({}, body->ScreenRect().Center(), DeliveryParticles, TopHudUI::CreditsId);
   }
   ship.FinishDelivery();
 }
@@ -161,7 +171,8 @@ FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServic
   auto& bodyObject = world.Create("Body", &root);
   auto& bodyRect = bodyObject.Add<engine::UiRect>();
   bodyRect.SetAnchored({0.5f, 0.5f}, {0, 0}, ShipSize);
-  auto& image = bodyObject.Add<engine::Image>(PlaceholderColor, 10);
+  auto& image = bodyObject.Add<engine::Image>(PlaceholderColor);
+  image.sprite = "ship";
   auto& button = bodyObject.Add<StatefulButton>();
   button.canvasRenderer = &image;
   ship.body = &bodyRect;
@@ -169,13 +180,22 @@ FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServic
   ship.button = &button;
 
   auto& barObject = world.Create("ProgressBar", &root);
-  auto& barRect = barObject.Add<engine::UiRect>();
-  barRect.SetAnchored({0, 1}, {2, 6}, {0, 6});
-  barRect.pivot = {0, 0.5f};
-  ship.progressBar = &barObject.Add<engine::Image>(BarColor, 3);
+  barObject.Add<engine::UiRect>().SetAnchored({0.5f, 1}, {0, 8}, {BarWidth + 4, 10});
+  barObject.Add<engine::Image>(BarTrack, 5).raycastTarget = false;
+  auto& fillObject = world.Create("Fill", &barObject);
+  auto& fillRect = fillObject.Add<engine::UiRect>();
+  fillRect.SetAnchored({0, 0.5f}, {2, 0}, {0, 6});
+  ship.progressBar = &fillObject.Add<engine::Image>(BarColor, 3);
+  ship.progressBar->raycastTarget = false;
   barObject.SetActive(false);
 
-  ship.creditsText = &kit::AddLabel(root, "Credits", "", {0, -30}, {120, 24}, 16);
+  auto& label = art::AddText(root, "Credits", "", {0.5f, 0.5f}, {0, -26}, {140, 26}, 20, art::Gold,
+                             engine::TextAlign::Center);
+  auto& flyingText = label.Object().Add<FlyingTextUI>();
+  flyingText.label = &label;
+  flyingText.rect = label.Object().Get<engine::UiRect>();
+  label.Object().SetActive(false);
+  ship.creditsText = &flyingText;
   ship.Reset(services);
   button.Clicked.Connect([&ship](StatefulButton&) { ship.onTap(); });
   return ship;

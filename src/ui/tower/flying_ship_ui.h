@@ -15,6 +15,7 @@
 #include "game/ships/flying_ship.h"
 #include "ui/live_ref.h"
 #include "ui/stateful_button.h"
+#include "ui/tower/effect_widgets.h"
 #include "ui/tower/tower_view_services.h"
 
 namespace varnok::ui {
@@ -30,7 +31,8 @@ class FlyingShipUI final : public engine::Component {
   LiveRef<engine::Image> bodyImage;
   LiveRef<engine::Image> progressBar;
   LiveRef<StatefulButton> button;
-  LiveRef<engine::Text> creditsText;
+  // The delivery's amount, rising from the dock.
+  LiveRef<FlyingTextUI> creditsText;
 
   // A placeholder is tapped.
   engine::Signal<FlyingShipUI&> Clicked;

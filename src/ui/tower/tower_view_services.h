@@ -14,6 +14,21 @@
 
 namespace varnok::ui {
 
+// The player level as the top bar shows it.
+struct PlayerLevelFigures {
+  int32_t acknowledgedLevel = 1;  // the level whose reward was taken last
+  int32_t level = 1;
+  int32_t maxLevel = 1;
+  float fraction = 0;  // towards the next level, from the acknowledged one
+};
+
+// The timer of the boost floor.
+struct BoostTimerFigures {
+  TimeSpan remaining;
+  // A bonus or an item boost runs; otherwise the timer names the permanent boost.
+  bool timedBoostRunning = false;
+};
+
 struct TowerViewServices {
   Tamsel::SaveGame::IGameState* saveGame = nullptr;
   game::CurrencyManager* currency = nullptr;
@@ -24,6 +39,17 @@ struct TowerViewServices {
   std::function<DateTime()> utcNow;
   // A uniform number in [0, 1] for the critical delivery.
   std::function<float()> roll;
+  // Read every frame by the top bar and the boost floor; empty: level 1, no boost.
+  std::function<PlayerLevelFigures()> playerLevel;
+  std::function<BoostTimerFigures()> boostTimer;
+  // Whether the VIP floor belongs in the stack: the VIP status or the VIP bonus ship is on.
+  std::function<bool()> vipFloorActive;
+  // What the bars' and the boost floor's buttons open; empty ones do nothing. The level button
+  // opens the level-up screen while a reward waits, else the game menu.
+  std::function<void()> levelButton;
+  std::function<void()> openInventory;
+  std::function<void()> openMap;
+  std::function<void()> openDoubleIncome;
   // The local setting that switches the floating credit texts off.
   bool floatingTextsOff = false;
 

@@ -14,7 +14,7 @@ int coveredPixels(const SpriteImage& image) {
 }
 
 TEST(SpriteShapes, EveryNamedShapeCoversPartOfItsSquareAndIsRepeatable) {
-  ASSERT_EQ(SpriteNames().size(), 11u);
+  ASSERT_EQ(SpriteNames().size(), 14u);
   for (const auto name : SpriteNames()) {
     const auto image = GenerateSprite(name, 64, 48);
     ASSERT_TRUE(image) << name;

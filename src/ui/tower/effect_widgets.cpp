@@ -1,0 +1,101 @@
+#include "ui/tower/effect_widgets.h"
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace varnok::ui {
+namespace {
+
+float share(float value, float min, float max) {
+  if (max <= min) return 1;
+  return std::clamp((value - min) / (max - min), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+ProgressBands DetailedProgressBar::Bands(float value, float min, float max, float increment) {
+  return {share(value, min, max), share(value + increment, min, max)};
+}
+
+void DetailedProgressBar::SetBounds(float newMin, float newMax, float newIncrement) {
+  min = newMin;
+  max = newMax;
+  increment = newIncrement;
+  apply();
+}
+
+void DetailedProgressBar::SetValue(float newValue) {
+  value = newValue;
+  apply();
+}
+
+void DetailedProgressBar::apply() {
+  shown = Bands(value, min, max, increment);
+  if (auto* band = mainMask.Get()) band->sizeDelta.x = shown.main * width;
+  if (auto* band = incrementMask.Get()) band->sizeDelta.x = shown.increment * width;
+}
+
+void SimpleProgressBar::SetProgress(float progress, bool animated) {
+  if (!animated) {
+    easing.reset();
+    shown = target = progress;
+    apply();
+    return;
+  }
+  if (easing && target == progress) return;
+  target = progress;
+  easing.emplace(shown, progress, duration, curve);
+}
+
+void SimpleProgressBar::OnUpdate() {
+  if (!easing) return;
+  easing->Advance(static_cast<float>(GetWorld().Time().deltaTime));
+  shown = static_cast<float>(easing->Value());
+  if (easing->Finished()) {
+    shown = target;
+    easing.reset();
+  }
+  apply();
+}
+
+void SimpleProgressBar::apply() {
+  if (auto* fill = mask.Get()) fill->sizeDelta.x = width * std::clamp(shown, 0.0f, 1.0f);
+}
+
+void FlyingTextUI::PlayAnim(const std::string& text) {
+  if (auto* place = rect.Get(); place != nullptr && !started) {
+    start = place->anchoredPosition;
+    started = true;
+  }
+  if (auto* shown = label.Get()) {
+    shown->text = text;
+    shown->Object().SetActive(true);
+  }
+  elapsed = 0;
+  playing = true;
+}
+
+void FlyingTextUI::OnUpdate() {
+  if (!playing) return;
+  elapsed += static_cast<float>(GetWorld().Time().deltaTime);
+  const float t = std::min(elapsed / Duration, 1.0f);
+  if (auto* place = rect.Get()) place->anchoredPosition = {start.x, start.y - Rise * Ease(Easing::OutCubic, t)};
+  if (auto* shown = label.Get()) {
+    shown->color.a = static_cast<uint8_t>(255.0f * (t < 0.6f ? 1.0f : (1.0f - t) / 0.4f));
+    if (t >= 1) {
+      shown->Object().SetActive(false);
+      playing = false;
+    }
+  }
+}
+
+void ParallaxLayer::OnLateUpdate() {
+  const auto* followed = reference.Get();
+  auto* own = Object().Get<engine::UiRect>();
+  if (followed == nullptr || own == nullptr) return;
+  own->anchoredPosition.y = followed->anchoredPosition.y * factor;
+}
+
+}  // namespace varnok::ui

@@ -1,0 +1,100 @@
+// The small widgets the tower's views animate with: the two progress bars (the milestone bar of a
+// floor, the level bar of the top bar), the floating credits text, and the parallax layer of the
+// background.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "ui/live_ref.h"
+#include "util/easing.h"
+
+namespace varnok::ui {
+
+// The share of the bar each band fills, 0 ... 1.
+struct ProgressBands {
+  float main = 0;
+  float increment = 0;
+  bool operator==(const ProgressBands&) const = default;
+};
+
+// A bar with a main band up to the value and a lighter band up to the value plus an increment,
+// within min ... max. An empty range (max at or below min) fills both bands.
+class DetailedProgressBar final : public engine::Component {
+ public:
+  LiveRef<engine::UiRect> mainMask;
+  LiveRef<engine::UiRect> incrementMask;
+  float width = 100;  // canvas units of a full band
+
+  static ProgressBands Bands(float value, float min, float max, float increment);
+  void SetBounds(float min, float max, float increment);
+  void SetValue(float value);
+  const ProgressBands& Shown() const { return shown; }
+
+ private:
+  void apply();
+
+  float min = 0;
+  float max = 1;
+  float increment = 0;
+  float value = 0;
+  ProgressBands shown;
+};
+
+// A bar whose fill is width x progress; an animated change eases from the shown value to the new
+// one and takes the new value over when the easing ends.
+class SimpleProgressBar final : public engine::Component {
+ public:
+  LiveRef<engine::UiRect> mask;
+  float width = 100;
+  float duration = 0.4f;
+  Easing curve = Easing::OutCubic;
+
+  void SetProgress(float progress, bool animated);
+  float Shown() const { return shown; }
+
+  void OnUpdate() override;
+
+ private:
+  void apply();
+
+  float shown = 0;
+  std::optional<ValueEasing> easing;
+  float target = 0;
+};
+
+// A label that rises and fades out after it is played, then hides itself until the next play.
+class FlyingTextUI final : public engine::Component {
+ public:
+  static constexpr float Duration = 1.1f;
+  static constexpr float Rise = 46;  // canvas units over the duration
+
+  LiveRef<engine::Text> label;
+  LiveRef<engine::UiRect> rect;
+
+  void PlayAnim(const std::string& text);
+  bool IsPlaying() const { return playing; }
+
+  void OnUpdate() override;
+
+ private:
+  engine::Vec2 start;
+  float elapsed = 0;
+  bool playing = false;
+  bool started = false;
+};
+
+// Follows the reference's vertical position times `factor`: a distant layer moves slower than the
+// tower when the tower scrolls. The horizontal position stays.
+class ParallaxLayer final : public engine::Component {
+ public:
+  float factor = 0.2f;
+  LiveRef<engine::UiRect> reference;
+
+  void OnLateUpdate() override;
+};
+
+}  // namespace varnok::ui
