@@ -10,7 +10,7 @@ namespace varnok::app {
 const char* const GameUsage =
     "usage: varnok-tower [--headless] [--seconds S] [--fps N] [--data-dir DIR]\n"
     "                    [--content-dir DIR] [--report FILE] [--script FILE]\n"
-    "                    [--list-ids FILE]\n"
+    "                    [--list-ids FILE] [--frame-times FILE]\n"
     "                    [--screenshot FILE[@SECONDS]]... [--server ws[s]://HOST:PORT/live]\n"
     "                    [--seed N] [--fake-videos] [--help]\n"
     "\n"
@@ -30,6 +30,8 @@ const char* const GameUsage =
     "                       ids FILE, quit)\n"
     "  --list-ids FILE      at exit, every interface id on screen, one a line: the id, its\n"
     "                       widget path, visible or hidden, enabled, disabled or - (no button)\n"
+    "  --frame-times FILE   at exit, the work time of every window frame (without the sleep\n"
+    "                       that paces it) in milliseconds, one a line; window runs only\n"
     "  --screenshot FILE[@S]  write a PNG of the screen after the first frame S seconds into\n"
     "                       the run, or at its end without @S; repeatable\n"
     "  --server URL         the back-end's endpoint (ws://127.0.0.1:8470/live, say)\n"
@@ -112,6 +114,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t start
       options.reportFile = value();
     } else if (arg == "--script") {
       options.scriptFile = value();
+    } else if (arg == "--frame-times") {
+      options.frameTimesFile = value();
     } else if (arg == "--list-ids") {
       options.listIdsFile = value();
     } else if (arg == "--screenshot") {

@@ -24,6 +24,8 @@ struct GameOptions {
   std::string scriptFile;
   // At exit, the interface ids on screen, one a line.
   std::string listIdsFile;
+  // At exit, the work time of every window frame in milliseconds, one a line.
+  std::string frameTimesFile;
   // The back-end's endpoint, "ws://..." or "wss://..."; empty: the configured one. The client
   // services read it.
   std::string serverUrl;

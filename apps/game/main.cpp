@@ -263,6 +263,9 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
 }
 
 int runHeadless(Plan& plan) {
+  if (!plan.options.frameTimesFile.empty()) {
+    Logger("Engine").Warn("--frame-times measures window frames; a headless run writes none");
+  }
   const engine::DisplayValues display;
   engine::LinuxPlatform platform(platformOptions(plan.options, true, display));
   game::GameServices services(platform.Services(), /*interactive=*/false, plan.server);
@@ -341,7 +344,15 @@ int runWindow(Plan& plan, const engine::DisplayValues& display) {
   engine::DesktopHost host(engine::DesktopOptions{.display = display}, platform.Services().appInfo);
   engine::UiSystem ui(host.GetEngine());
   app::WindowGameHost gameHost(host);
-  return play(plan, services, platform, gameHost, [](app::GameRun& run) { run.Step(); });
+  if (!plan.options.frameTimesFile.empty()) gameHost.KeepFrameTimes();
+  const int code = play(plan, services, platform, gameHost, [](app::GameRun& run) { run.Step(); });
+  if (plan.options.frameTimesFile.empty()) return code;
+  std::ofstream out(plan.options.frameTimesFile, std::ios::trunc);
+  for (const double milliseconds : gameHost.FrameTimes()) out << milliseconds << '\n';
+  out.flush();
+  if (out) return code;
+  std::cerr << "varnok-tower: cannot write the frame times to " << plan.options.frameTimesFile << '\n';
+  return 1;
 }
 
 int run(const app::GameOptions& options, int64_t startUtcTicks) {

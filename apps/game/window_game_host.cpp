@@ -5,13 +5,18 @@
 namespace varnok::app {
 
 void WindowGameHost::RunFrame() {
-  if (!host.GetEngine().HasQuit()) host.RunFrame();
+  if (!host.GetEngine().HasQuit()) runFrame();
+}
+
+void WindowGameHost::runFrame() {
+  host.RunFrame();
+  if (keepFrameTimes) frameTimes.push_back(host.LastFrameSeconds() * 1000);
 }
 
 void WindowGameHost::RunFor(double seconds, const std::function<bool()>& afterFrame) {
   const double end = Seconds() + seconds;
   while (!host.GetEngine().HasQuit() && Seconds() < end) {
-    host.RunFrame();
+    runFrame();
     if (!afterFrame()) return;
   }
 }

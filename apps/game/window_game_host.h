@@ -2,6 +2,8 @@
 // clock, so a script's waits are real seconds and warping is refused.
 #pragma once
 
+#include <vector>
+
 #include "engine/sdl/desktop_host.h"
 #include "game_host.h"
 
@@ -18,8 +20,16 @@ class WindowGameHost final : public GameHost {
   void JumpWallClock(double seconds) override;
   void SaveScreenshot(const std::string& path) override { host.WindowRenderer().SavePng(path); }
 
+  // The work of every frame so far, in milliseconds (kept only when asked for).
+  void KeepFrameTimes() { keepFrameTimes = true; }
+  const std::vector<double>& FrameTimes() const { return frameTimes; }
+
  private:
+  void runFrame();
+
   engine::DesktopHost& host;
+  bool keepFrameTimes = false;
+  std::vector<double> frameTimes;
 };
 
 }  // namespace varnok::app

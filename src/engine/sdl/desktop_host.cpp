@@ -48,6 +48,7 @@ DesktopHost::DesktopHost(const DesktopOptions& options, const AppInfo& appInfo)
 }
 
 void DesktopHost::RunFrame() {
+  const double start = clock.Monotonic();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(translator.Translate(event));
   if (engine.HasQuit()) return;
@@ -63,6 +64,7 @@ void DesktopHost::RunFrame() {
   }
   engine.SetSurfaceSize(width, height);
   engine.Frame();
+  lastFrameSeconds = clock.Monotonic() - start;
   pace();
 }
 

@@ -45,6 +45,9 @@ class DesktopHost {
 
   // Handles the window's events, runs one frame, then sleeps until the next is due.
   void RunFrame();
+  // Wall-clock seconds the last RunFrame worked (events, the frame, presenting), without the
+  // sleep that paces it.
+  double LastFrameSeconds() const { return lastFrameSeconds; }
   // Runs frames until the engine has quit (the window was closed) or `stop` holds.
   void Run(const std::function<bool()>& stop);
   // What closing the window does: the engine quits through its normal path. Idempotent.
@@ -70,6 +73,7 @@ class DesktopHost {
   DesktopEventTranslator translator;
   double startSeconds;
   double nextFrameSeconds;
+  double lastFrameSeconds = 0;
   bool minimised = false;
 };
 

@@ -180,7 +180,7 @@ FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServic
   ship.button = &button;
 
   auto& barObject = world.Create("ProgressBar", &root);
-  barObject.Add<engine::UiRect>().SetAnchored({0.5f, 1}, {0, 8}, {BarWidth + 4, 10});
+  barObject.Add<engine::UiRect>().SetAnchored({0.5f, 0}, {0, -8}, {BarWidth + 4, 10});
   barObject.Add<engine::Image>(BarTrack, 5).raycastTarget = false;
   auto& fillObject = world.Create("Fill", &barObject);
   auto& fillRect = fillObject.Add<engine::UiRect>();

@@ -33,7 +33,7 @@ inline constexpr engine::Color Basement{38, 36, 48, 255};
 inline constexpr engine::Color Ground{28, 44, 40, 255};
 inline constexpr engine::Color Street{44, 48, 58, 255};
 inline constexpr engine::Color Gold{255, 204, 72, 255};
-inline constexpr engine::Color Bar{18, 22, 44, 235};
+inline constexpr engine::Color Bar{18, 22, 44, 255};
 inline constexpr engine::Color BarEdge{80, 96, 160, 255};
 inline constexpr engine::Color Milestone{110, 220, 130, 255};
 inline constexpr engine::Color MilestoneNext{110, 220, 130, 110};

@@ -94,8 +94,6 @@ void TowerUI::InitWithBalancing(const balancing::TowerBalancing* towerBalancing,
   if (topHud) topHud->Init(services);
   if (bottomHud) bottomHud->Init(services);
   updateFloorUI();
-  // A player opens the game at the ground floor.
-  if (scrollView) scrollView->SetNormalizedPosition({0, 1});
 }
 
 void TowerUI::OnDestroy() {
@@ -192,6 +190,9 @@ void TowerUI::placeStack() {
                             FloorUI::Height * static_cast<float>(floors.size()) + BasementHeight + BottomOffset;
   float top = std::max(0.0f, viewportHeight - stackHeight);
   const float shaftTop = top + RoofHeight;
+  // A view at the ground stays there as the tower grows (and the view opens there); a player
+  // looking higher up keeps the floors in view.
+  const bool atGround = !scrollView || scrollView->Offset().y >= scrollView->MaxOffset().y - 1;
   placeAt(*roof.Get(), top);
   top += RoofHeight;
   placeAt(boostFloor->Object(), top);
@@ -215,6 +216,7 @@ void TowerUI::placeStack() {
   top += BasementHeight + BottomOffset;
   floorLayer->Get<engine::UiRect>()->sizeDelta.y = top;
   placedForHeight = viewportHeight;
+  if (atGround && scrollView) scrollView->SetNormalizedPosition({0, 1});
 }
 
 void TowerUI::RefreshFloors() {

@@ -1,0 +1,283 @@
+// The tower scene's views as a player meets them: which floors the stack shows, what the
+// construction floor offers, the milestone bar's bands, the boost floor's labels, buttons the
+// tutorial hides or blocks, and the reward particles that fly into the top bar.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/host/headless_host.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
+#include "flow_fixture.h"
+#include "savegame/towers.h"
+#include "tutorial/tutorial_ui_manager.h"
+#include "ui/highlightable_ui.h"
+#include "ui/pooled_object_manager.h"
+#include "ui/tower/hud_particles.h"
+#include "ui/tower/tower_ui.h"
+#include "ui/ui_manager.h"
+
+namespace varnok::game::testing {
+namespace {
+
+using Tamsel::SaveGame::DB::Towers;
+
+// "Tower_01" with three floors of the fixture's floor record (level-1 cost 10, last level 2).
+struct ViewFixture : FlowFixture {
+  ViewFixture() {
+    host.GetEngine().SetSurfaceSize(540, 960);
+    auto* tower = services.balancing.towerRecords.front().get();
+    tower->floors = {tower->floors[0], tower->floors[0], tower->floors[0]};
+    tutorial::TutorialUIManager::Instance().Reset();
+  }
+  ~ViewFixture() { tutorial::TutorialUIManager::Instance().Reset(); }
+
+  Tamsel::SaveGame::DB::TowersTowerFloor& Stored(int32_t floor) {
+    return saveGame->state.Edit<Towers>().GetTower("Tower_01").GetFloor(floor);
+  }
+  ui::TowerUI& View() { return *host.GetWorld().FindComponents<ui::TowerUI>().front(); }
+  void Tap(const std::string& id) {
+    ASSERT_TRUE(ui.QueueTap(id)) << id;
+    host.RunFrames(2);
+  }
+  // 0 for a floor never stored.
+  int32_t Level(int32_t floor) {
+    const auto* stored = saveGame->Get<Towers>().FindTower("Tower_01")->FindFloor(floor);
+    return stored != nullptr ? stored->Level() : 0;
+  }
+
+  engine::UiSystem ui{host.GetEngine()};
+};
+
+TEST(TowerViews, TheStackShowsTheOpenFloorsAndOffersTheNextOne) {
+  struct Case {
+    const char* name;
+    std::function<void(ViewFixture&)> stored;
+    int32_t highest;
+    std::vector<int32_t> floorViews;
+    int32_t offered;  // 0: every floor open, no offer
+  };
+  const std::vector<Case> cases{
+      {"a fresh install", [](ViewFixture&) {}, 1, {1}, 2},
+      {"floor 2 researched, not claimed",
+       [](ViewFixture& f) { f.Stored(2).SetResearchLevel(balancing::FloorBalancing::MaxResearchLevel); }, 2, {1}, 3},
+      {"floor 3 claimed above an unopened floor 2",
+       [](ViewFixture& f) {
+         f.Stored(3).SetClaimed();
+         f.Stored(3).SetLevel(1);
+       },
+       1, {1}, 2},
+      {"every floor claimed",
+       [](ViewFixture& f) {
+         for (int32_t floor : {2, 3}) {
+           f.Stored(floor).SetClaimed();
+           f.Stored(floor).SetLevel(1);
+         }
+       },
+       3, {1, 2, 3}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewFixture f;
+    c.stored(f);
+    ASSERT_TRUE(f.BootToTower());
+    f.host.RunFrames(2);
+    auto& view = f.View();
+    EXPECT_EQ(view.HighestOpenFloor(), c.highest);
+    std::vector<int32_t> shown;
+    for (const auto& [floor, floorView] : view.Floors()) shown.push_back(floor);
+    EXPECT_EQ(shown, c.floorViews);
+    EXPECT_EQ(view.ConstructionFloorId(), c.offered);
+    EXPECT_TRUE(view.constructionFloor->ActiveInHierarchy()) << "the construction floor stays in the stack";
+    EXPECT_EQ(view.claimPanel->ActiveSelf(), c.offered != 0);
+    if (c.offered != 0) {
+      EXPECT_EQ(f.ui.FindWidget(ui::TowerUI::ClaimButtonId(c.offered)), &view.claimButton->Object());
+    }
+  }
+}
+
+TEST(TowerViews, TheClaimButtonTakesTheOfferedFloorOnceTheCreditsReachItsPrice) {
+  ViewFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  auto& view = f.View();
+  f.services.currency.SetCredits(9.99);
+  f.host.RunFrames(1);
+  EXPECT_FALSE(view.claimButton->State()) << "the price of floor 2 is 10";
+  f.Tap(ui::TowerUI::ClaimButtonId(2));
+  EXPECT_EQ(f.Level(2), 0);
+
+  f.services.currency.SetCredits(10);
+  f.host.RunFrames(1);
+  EXPECT_TRUE(view.claimButton->State());
+  f.Tap(ui::TowerUI::ClaimButtonId(2));
+  EXPECT_EQ(f.Level(2), 1);
+  EXPECT_EQ(f.services.currency.Credits(), 0);
+  EXPECT_EQ(view.ConstructionFloorId(), 3) << "the offer moves on";
+  EXPECT_NE(f.ui.FindWidget(ui::TowerUI::ClaimButtonId(3)), nullptr);
+  EXPECT_EQ(f.ui.FindWidget(ui::TowerUI::ClaimButtonId(2)), nullptr);
+  EXPECT_NE(f.ui.FindWidget(ui::FloorUI::UpgradeButtonId(2)), nullptr) << "floor 2's view is built";
+  EXPECT_TRUE(ui::UIManager::Instance().IsRegistered(std::string(ui::FloorUI::InfoPanelPrefix) + "2"));
+}
+
+TEST(TowerViews, TheMilestoneBarShowsTheLevelAndTheNextLevelWithinTheNextUnlock) {
+  balancing::FloorBalancing floor;
+  using Type = balancing::FloorUnlockType;
+  floor.unlocks.entries = {{5, Type::Bonus_50}, {10, Type::Bonus_100}};
+  struct Case {
+    int32_t level;
+    ui::ProgressBands bands;
+  };
+  const std::vector<Case> cases{
+      {1, {0.0f, 0.25f}},   // 1 ... 5
+      {4, {0.75f, 1.0f}},   // the next level reaches the milestone
+      {5, {0.0f, 0.2f}},    // 5 ... 10
+      {9, {0.8f, 1.0f}},
+      {10, {1.0f, 1.0f}},   // beyond the last milestone both bands are full
+      {40, {1.0f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    const auto bands = ui::FloorUI::MilestoneBands(floor, c.level);
+    EXPECT_FLOAT_EQ(bands.main, c.bands.main) << "level " << c.level;
+    EXPECT_FLOAT_EQ(bands.increment, c.bands.increment) << "level " << c.level;
+  }
+  EXPECT_EQ(ui::DetailedProgressBar::Bands(-3, 0, 10, 1), (ui::ProgressBands{0, 0})) << "clamped below";
+
+  // A floor view draws its bands at those widths and follows an upgrade.
+  ViewFixture f;
+  f.services.balancing.floorRecords.front()->unlocks.entries = {{2, Type::New_Ship}, {4, Type::Bonus_50}};
+  ASSERT_TRUE(f.BootToTower());
+  auto& bar = *f.View().Floors().at(1)->milestoneBar.Get();
+  EXPECT_EQ(bar.Shown(), (ui::ProgressBands{0, 1}));
+  const float width = bar.width;
+  EXPECT_FLOAT_EQ(bar.incrementMask->sizeDelta.x, width);
+  f.services.currency.SetCredits(20);
+  f.Tap(ui::FloorUI::UpgradeButtonId(1));
+  ASSERT_EQ(f.Level(1), 2);
+  EXPECT_EQ(bar.Shown(), (ui::ProgressBands{0, 0.5f})) << "level 2 of 2 ... 4";
+  EXPECT_FLOAT_EQ(bar.mainMask->sizeDelta.x, 0);
+  EXPECT_FLOAT_EQ(bar.incrementMask->sizeDelta.x, width / 2);
+}
+
+TEST(TowerViews, TheUpgradeButtonFollowsTheCreditsAndStopsAtTheLastLevel) {
+  ViewFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  auto& button = *f.View().Floors().at(1)->upgradeButton.Get();
+  auto caption = [&] { return button.Object().GetInChildren<engine::Text>()->text; };
+  f.services.currency.SetCredits(19);
+  f.host.RunFrames(1);
+  EXPECT_FALSE(button.State()) << "level 2 costs 20";
+  EXPECT_EQ(caption(), "Upgrade 20");
+  f.services.currency.SetCredits(20);
+  f.host.RunFrames(1);
+  EXPECT_TRUE(button.State()) << "a change of the credits refreshes the button";
+  f.Tap(ui::FloorUI::UpgradeButtonId(1));
+  ASSERT_EQ(f.Level(1), 2);
+  f.services.currency.SetCredits(1e12);
+  f.host.RunFrames(1);
+  EXPECT_FALSE(button.State()) << "the last level, whatever the credits";
+  EXPECT_EQ(caption(), "MAX");
+}
+
+TEST(TowerViews, HiddenAndBlockedButtonsRefuseTapsAndWishesReachFloorsBuiltLater) {
+  ViewFixture f;
+  auto& gating = tutorial::TutorialUIManager::Instance();
+  ASSERT_TRUE(f.BootToTower());
+  f.services.currency.SetCredits(1000);
+  const std::string upgrade1 = ui::FloorUI::UpgradeButtonId(1);
+
+  gating.BlockButtons();
+  gating.AllowButton(ui::TowerUI::ClaimButtonId(2));
+  f.Tap(upgrade1);
+  EXPECT_EQ(f.Level(1), 1) << "blocked";
+
+  // A wish for floor 2's button before floor 2 exists.
+  gating.HideUI(ui::FloorUI::UpgradeButtonId(2));
+  f.Tap(ui::TowerUI::ClaimButtonId(2));
+  ASSERT_EQ(f.Level(2), 1) << "the allowed claim works while the rest is blocked";
+  EXPECT_FALSE(ui::UIManager::Instance().IsVisible(ui::FloorUI::UpgradeButtonId(2)));
+  gating.UnblockButtons();
+  f.Tap(ui::FloorUI::UpgradeButtonId(2));
+  EXPECT_EQ(f.Level(2), 1) << "a hidden button takes no taps";
+
+  f.Tap(upgrade1);
+  EXPECT_EQ(f.Level(1), 2) << "unblocked";
+  gating.HideUI(std::string(ui::FloorUI::InfoPanelPrefix) + "1");
+  EXPECT_FALSE(f.View().Floors().at(1)->infoPanelObject->ActiveSelf()) << "the tutorial hides the info panel";
+}
+
+TEST(BotFloorUI, LabelsShowOnlyFasterShipsAndMoreCredits) {
+  struct Case {
+    float speed;
+    float credits;
+    const char* speedText;
+    const char* factorText;
+  };
+  const std::vector<Case> cases{
+      {0, 1, "", ""},
+      {-0.5f, 1, "-50% time", ""},
+      {-0.254f, 2, "-25% time", "x2 credits"},
+      {0.3f, 0.5f, "", ""},
+      {0, 2.5f, "", "x3 credits"},
+      {0, 1.0001f, "", "x1 credits"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ui::BotFloorUI::SpeedText(c.speed), c.speedText) << c.speed;
+    EXPECT_EQ(ui::BotFloorUI::FactorText(c.credits), c.factorText) << c.credits;
+  }
+}
+
+// A particle layer over a 540 x 960 screen with a target at the top, at `fps` frames a second.
+struct ParticleFixture {
+  explicit ParticleFixture(double fps) : host(engine::HeadlessOptions{.frameStep = 1.0 / fps}) {
+    host.GetEngine().SetSurfaceSize(540, 960);
+    host.GetWorld().Create("Pools").Add<ui::PooledObjectManager>();
+    auto& canvas = host.GetWorld().Create("Hud");
+    canvas.Add<engine::Canvas>();
+    auto& target = host.GetWorld().Create("Credits", &canvas);
+    target.Add<engine::UiRect>().SetAnchored({0.5f, 0}, {0, 40}, {100, 40});
+    target.Add<ui::HighlightableUI>("ParticleTarget").container = &target;
+    auto& layer = host.GetWorld().Create("Particles", &canvas);
+    layer.Add<engine::UiRect>().SetStretch();
+    manager = &layer.Add<ui::HudParticleManager>();
+    manager->layer = &layer;
+    host.RunFrames(1);
+  }
+
+  engine::HeadlessHost host;
+  engine::UiSystem ui{host.GetEngine()};
+  ui::HudParticleManager* manager = nullptr;
+};
+
+TEST(HudParticleManager, SpawnsOverTheSpawnDurationAndEveryParticleArrivesOnce) {
+  ParticleFixture f(30);
+  int arrived = 0;
+  f.manager->SpawnParticles({}, {270, 800}, 10, "ParticleTarget", [&] { ++arrived; });
+  std::vector<int> flying;
+  for (int frame = 0; frame < 5; ++frame) {
+    f.host.RunFrames(1);
+    flying.push_back(f.manager->FlyingCount());
+  }
+  EXPECT_EQ(flying, (std::vector<int>{2, 4, 6, 8, 10})) << "two a frame at 30 frames a second";
+  EXPECT_EQ(f.manager->ScheduledCount(), 0);
+  f.host.RunFor(3);
+  EXPECT_EQ(f.manager->FlyingCount(), 0);
+  EXPECT_EQ(arrived, 10);
+
+  f.manager->SpawnParticles({}, {270, 800}, 1, "ParticleTarget", [&] { ++arrived; });
+  f.host.RunFrames(1);
+  EXPECT_EQ(f.manager->FlyingCount(), 1) << "a single particle spawns at once";
+  f.host.RunFor(3);
+  EXPECT_EQ(arrived, 11);
+
+  f.manager->SpawnParticles({}, {270, 800}, 5, "NoSuchControl", [&] { ++arrived; });
+  f.host.GetWorld().FindComponents<ui::HighlightableUI>().front()->Object().SetActive(false);
+  f.manager->SpawnParticles({}, {270, 800}, 5, "ParticleTarget", [&] { ++arrived; });
+  f.host.RunFrames(10);
+  EXPECT_EQ(f.manager->ScheduledCount() + f.manager->FlyingCount(), 0)
+      << "an unknown or invisible target shows nothing";
+}
+
+}  // namespace
+}  // namespace varnok::game::testing
