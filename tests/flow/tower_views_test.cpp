@@ -207,6 +207,44 @@ TEST(TowerViews, HiddenAndBlockedButtonsRefuseTapsAndWishesReachFloorsBuiltLater
   EXPECT_FALSE(f.View().Floors().at(1)->infoPanelObject->ActiveSelf()) << "the tutorial hides the info panel";
 }
 
+TEST(TowerViews, TheTowerOpensAtTheGroundAndScrollsByWheelAndArrowKeys) {
+  ViewFixture f;
+  for (int32_t floor : {2, 3}) {
+    f.Stored(floor).SetClaimed();
+    f.Stored(floor).SetLevel(1);
+  }
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(2);
+  auto& scroll = *f.View().scrollView.Get();
+  ASSERT_GT(scroll.MaxOffset().y, 0) << "three floors outgrow the screen";
+  EXPECT_FLOAT_EQ(scroll.NormalizedPosition().y, 1) << "the view opens at the ground";
+
+  using Type = engine::InputEvent::Type;
+  auto key = [&](Type type, engine::ArrowKey which) {
+    engine::InputEvent event{type, {270, 480}};
+    event.key = which;
+    f.host.GetEngine().QueueInput(event);
+  };
+  key(Type::KeyDown, engine::ArrowKey::Up);
+  f.host.RunFor(0.5);
+  const float afterUp = scroll.NormalizedPosition().y;
+  EXPECT_NEAR(afterUp, 0.75f, 0.02f) << "half a second at half the tower a second";
+  key(Type::KeyUp, engine::ArrowKey::Up);
+  f.host.RunFor(0.5);
+  EXPECT_FLOAT_EQ(scroll.NormalizedPosition().y, afterUp) << "released, it stays";
+  key(Type::KeyDown, engine::ArrowKey::Down);
+  f.host.RunFor(1);
+  key(Type::KeyUp, engine::ArrowKey::Down);
+  f.host.RunFrames(1);
+  EXPECT_FLOAT_EQ(scroll.NormalizedPosition().y, 1) << "clamped at the ground";
+
+  engine::InputEvent wheel{Type::Scroll, {270, 480}};
+  wheel.scroll = 2;
+  f.host.GetEngine().QueueInput(wheel);
+  f.host.RunFrames(2);
+  EXPECT_LT(scroll.Offset().y, scroll.MaxOffset().y) << "the wheel scrolls towards the roof";
+}
+
 TEST(BotFloorUI, LabelsShowOnlyFasterShipsAndMoreCredits) {
   struct Case {
     float speed;

@@ -9,6 +9,12 @@ DesktopEvent DesktopEventTranslator::pointer(InputEvent::Type type, int x, int y
   return {DesktopEvent::Kind::Input, InputEvent{type, lastPosition}};
 }
 
+DesktopEvent DesktopEventTranslator::arrow(ArrowKey key, bool down) {
+  InputEvent input{down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, lastPosition};
+  input.key = key;
+  return {DesktopEvent::Kind::Input, input};
+}
+
 DesktopEvent DesktopEventTranslator::Translate(const SDL_Event& event) {
   using Kind = DesktopEvent::Kind;
   switch (event.type) {
@@ -38,6 +44,15 @@ DesktopEvent DesktopEventTranslator::Translate(const SDL_Event& event) {
         case SDLK_ESCAPE: return {Kind::Input, InputEvent{InputEvent::Type::BackKey, lastPosition}};
         case SDLK_F12: return {Kind::Screenshot, {}};
         case SDLK_F9: return {Kind::TogglePause, {}};
+        case SDLK_UP: return arrow(ArrowKey::Up, true);
+        case SDLK_DOWN: return arrow(ArrowKey::Down, true);
+        default: break;
+      }
+      break;
+    case SDL_KEYUP:
+      switch (event.key.keysym.sym) {
+        case SDLK_UP: return arrow(ArrowKey::Up, false);
+        case SDLK_DOWN: return arrow(ArrowKey::Down, false);
         default: break;
       }
       break;

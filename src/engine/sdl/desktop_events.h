@@ -1,5 +1,6 @@
 // What SDL's events mean to the desktop host: the left mouse button is the single touch, the
-// wheel scrolls, Escape is the back key, and window events pause, resume or close the game.
+// wheel scrolls, Escape is the back key, the up and down arrows are held to scroll, and window
+// events pause, resume or close the game.
 #pragma once
 
 #include "engine/core/input_event.h"
@@ -33,6 +34,7 @@ class DesktopEventTranslator {
 
  private:
   DesktopEvent pointer(InputEvent::Type type, int x, int y);
+  DesktopEvent arrow(ArrowKey key, bool down);
 
   Vec2 scale{1, 1};
   bool pointerDown = false;

@@ -414,6 +414,10 @@ void UiSystem::Input(std::span<const InputEvent> events) {
       case InputEvent::Type::PointerUp: pointerUp(e.position); break;
       case InputEvent::Type::Scroll: scroll(e.position, e.scroll); break;
       case InputEvent::Type::BackKey: backPressed.Emit(); break;
+      case InputEvent::Type::KeyDown:
+      case InputEvent::Type::KeyUp:
+        (e.key == ArrowKey::Up ? upHeld : downHeld) = e.type == InputEvent::Type::KeyDown;
+        break;
     }
   }
 }

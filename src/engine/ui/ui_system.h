@@ -59,6 +59,8 @@ class UiSystem final : public IFrameSystem {
   bool QueueTap(std::string_view idOrPath);
   // The topmost object under `point` (pixels) that takes pointer hits.
   GameObject* HitTest(Vec2 point) const;
+  // Between the key's KeyDown and KeyUp events.
+  bool IsKeyHeld(ArrowKey key) const { return key == ArrowKey::Up ? upHeld : downHeld; }
 
   // The components of one object that the UI system works with, found once per change of the
   // world's components (see classify).
@@ -118,6 +120,8 @@ class UiSystem final : public IFrameSystem {
   Engine& engine;
   World& world;
   Press press;
+  bool upHeld = false;
+  bool downHeld = false;
   mutable std::unordered_map<const GameObject*, ObjectParts> parts;
   mutable uint64_t partsVersion = 0;
   std::vector<std::pair<Component*, IAnimatedComponent*>> animated;

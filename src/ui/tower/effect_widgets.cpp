@@ -4,6 +4,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace varnok::ui {
 namespace {
@@ -96,6 +97,23 @@ void ParallaxLayer::OnLateUpdate() {
   auto* own = Object().Get<engine::UiRect>();
   if (followed == nullptr || own == nullptr) return;
   own->anchoredPosition.y = followed->anchoredPosition.y * factor;
+}
+
+void ArrowKeyScroll::OnUpdate() {
+  auto* view = scrollView.Get();
+  const auto* input = engine::UiSystem::Current();
+  if (view == nullptr || input == nullptr) return;
+  float direction = 0;
+  if (input->IsKeyHeld(engine::ArrowKey::Down)) {
+    direction = 1;
+  } else if (input->IsKeyHeld(engine::ArrowKey::Up)) {
+    direction = -1;
+  }
+  if (direction == 0) return;
+  const auto dt = static_cast<float>(GetWorld().Time().deltaTime);
+  engine::Vec2 position = view->NormalizedPosition();
+  position.y = std::clamp(position.y + direction * speed * dt, 0.0f, 1.0f);
+  view->SetNormalizedPosition(position);
 }
 
 }  // namespace varnok::ui

@@ -1,12 +1,13 @@
 // The small widgets the tower's views animate with: the two progress bars (the milestone bar of a
-// floor, the level bar of the top bar), the floating credits text, and the parallax layer of the
-// background.
+// floor, the level bar of the top bar), the floating credits text, the parallax layer of the
+// background, and scrolling with the arrow keys.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "engine/scene/component.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "ui/live_ref.h"
@@ -95,6 +96,16 @@ class ParallaxLayer final : public engine::Component {
   LiveRef<engine::UiRect> reference;
 
   void OnLateUpdate() override;
+};
+
+// While the down arrow is held the scroll view's vertical normalised position grows by `speed` a
+// second (towards the end), otherwise while the up arrow is held it shrinks.
+class ArrowKeyScroll final : public engine::Component {
+ public:
+  float speed = 0.5f;
+  LiveRef<engine::ScrollView> scrollView;
+
+  void OnUpdate() override;
 };
 
 }  // namespace varnok::ui

@@ -392,6 +392,7 @@ TowerUI& CreateTowerView(engine::GameObject& canvas) {
   auto& view = root.Add<TowerUI>();
   auto& scroll = root.Add<engine::ScrollView>();
   view.scrollView = &scroll;
+  root.Add<ArrowKeyScroll>().scrollView = &scroll;
 
   // The sky behind the tower moves slower than the tower when it scrolls.
   auto& sky = world.Create("Sky", &root);
