@@ -3,17 +3,19 @@
 # install, one floor) and a minute with a 40-floor tower, in the same run, ships sent out on the
 # floors in view. Prints the median and the 99th percentile of each frame's work (without the
 # sleep that paces it) and their ratio; the start-up's frames are left out.
-#   scripts/window-frame-times.sh [GAME] [SECONDS]
+# The game needs its reference server, so it runs through the e2e tests' server wrapper:
+#   tests/e2e/with_server.sh build/release/apps/server/varnok-server \
+#     build/release/apps/game/varnok-tower scripts/window-frame-times.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-game=${1:-$root/build/release/apps/game/varnok-tower}
+game=$1
 seconds=${2:-60}
 command -v xvfb-run > /dev/null || { echo "xvfb-run is missing (Debian packages xvfb and xauth)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The shipped content with a tower of 40 floors whose levels cost nothing.
-cp -r "$(dirname "$game")/content" "$work/tall"
+cp -r "$root/content" "$work/tall"
 python3 - "$work/tall/balancing" <<'PY'
 import json, pathlib, sys
 balancing = pathlib.Path(sys.argv[1])

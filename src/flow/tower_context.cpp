@@ -444,7 +444,17 @@ ui::TowerViewServices TowerContext::viewServices() {
     const auto* vip = VipContext::Instance();
     return (vip != nullptr && vip->GetVipMemberStatus()) || Modifiers().vipShip;
   };
-  view.levelButton = [this] { ShowLevelUpScreen(); };
+  // The level button: the waiting level reward first, otherwise the game menu.
+  view.levelButton = [this] {
+    const auto* level = PlayerLevelContext::Instance();
+    if (level != nullptr && services.saveGame->IsInitialized() &&
+        LevelRewardWaiting(*services.saveGame, level->Level())) {
+      ShowLevelUpScreen();
+    } else {
+      ShowGameMenu();
+    }
+  };
+  view.openMap = [this] { ShowMap(); };
   auto random = std::make_shared<std::mt19937>(std::random_device{}());
   view.roll = [random] { return std::uniform_real_distribution<float>(0, 1)(*random); };
   return view;

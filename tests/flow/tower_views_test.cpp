@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "flow_fixture.h"
+#include "localization/language_content.h"
 #include "savegame/towers.h"
 #include "tutorial/tutorial_ui_manager.h"
 #include "ui/highlightable_ui.h"
@@ -24,10 +25,12 @@ namespace {
 
 using Tamsel::SaveGame::DB::Towers;
 
-// "Tower_01" with three floors of the fixture's floor record (level-1 cost 10, last level 2).
+// "Tower_01" with three floors of the fixture's floor record (level-1 cost 10, last level 2), and
+// the shipped texts.
 struct ViewFixture : FlowFixture {
   ViewFixture() {
     host.GetEngine().SetSurfaceSize(540, 960);
+    services.languages.SetContent(com::varnokgames::loca::LoadLanguages(VARNOK_CONTENT_DIR));
     auto* tower = services.balancing.towerRecords.front().get();
     tower->floors = {tower->floors[0], tower->floors[0], tower->floors[0]};
     tutorial::TutorialUIManager::Instance().Reset();
@@ -164,7 +167,14 @@ TEST(TowerViews, TheUpgradeButtonFollowsTheCreditsAndStopsAtTheLastLevel) {
   ViewFixture f;
   ASSERT_TRUE(f.BootToTower());
   auto& button = *f.View().Floors().at(1)->upgradeButton.Get();
-  auto caption = [&] { return button.Object().GetInChildren<engine::Text>()->text; };
+  auto caption = [&] {
+    // The price caption or the max text, whichever is shown.
+    for (const auto* part : button.Object().Children()) {
+      const auto* label = part->Get<engine::Text>();
+      if (label != nullptr && part->ActiveSelf()) return label->text;
+    }
+    return std::string("(none)");
+  };
   f.services.currency.SetCredits(19);
   f.host.RunFrames(1);
   EXPECT_FALSE(button.State()) << "level 2 costs 20";
@@ -249,20 +259,20 @@ TEST(BotFloorUI, LabelsShowOnlyFasterShipsAndMoreCredits) {
   struct Case {
     float speed;
     float credits;
-    const char* speedText;
-    const char* factorText;
+    std::optional<long> speedPercent;
+    std::optional<long> creditsFactor;
   };
   const std::vector<Case> cases{
-      {0, 1, "", ""},
-      {-0.5f, 1, "-50% time", ""},
-      {-0.254f, 2, "-25% time", "x2 credits"},
-      {0.3f, 0.5f, "", ""},
-      {0, 2.5f, "", "x3 credits"},
-      {0, 1.0001f, "", "x1 credits"},
+      {0, 1, std::nullopt, std::nullopt},
+      {-0.5f, 1, -50, std::nullopt},
+      {-0.254f, 2, -25, 2},
+      {0.3f, 0.5f, std::nullopt, std::nullopt},
+      {0, 2.5f, std::nullopt, 3},
+      {0, 1.0001f, std::nullopt, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ui::BotFloorUI::SpeedText(c.speed), c.speedText) << c.speed;
-    EXPECT_EQ(ui::BotFloorUI::FactorText(c.credits), c.factorText) << c.credits;
+    EXPECT_EQ(ui::BotFloorUI::SpeedPercent(c.speed), c.speedPercent) << c.speed;
+    EXPECT_EQ(ui::BotFloorUI::CreditsFactor(c.credits), c.creditsFactor) << c.credits;
   }
 }
 

@@ -137,9 +137,10 @@ void FloorUI::updateUI() {
     }
   }
   if (income) {
-    income->text = noPilot ? "No pilot" : NumberFormatUtil::DoubleToFormatedString(perSecond) + " /s";
-    income->color = noPilot ? art::Warning : art::SoftText;
+    income->SetText(NumberFormatUtil::DoubleToFormatedString(perSecond));
+    income->Object().SetActive(!noPilot);
   }
+  if (auto* notice = noPilotNotice.Get()) notice->SetActive(noPilot);
   if (milestoneBar) {
     int32_t min = 0;
     int32_t max = 0;
@@ -147,7 +148,7 @@ void FloorUI::updateUI() {
     milestoneBar->SetBounds(static_cast<float>(min), static_cast<float>(max), 1);
     milestoneBar->SetValue(static_cast<float>(stored.Level()));
   }
-  if (levelText) levelText->text = "Level " + std::to_string(stored.Level());
+  if (levelText) levelText->SetText(stored.Level());
   refreshUpgradeButton();
 
   for (int32_t i = 0; i < floor->MaxShipCount(); ++i) {
@@ -167,15 +168,16 @@ void FloorUI::refreshUpgradeButton() {
   if (!upgradeButton || tower == nullptr || services.saveGame == nullptr) return;
   const auto& stored =
       game::ShipHelper::StoredFloor(services.saveGame->Get<Towers>(), tower->id, floorId);
-  auto* caption = upgradeButton->Object().GetInChildren<engine::Text>();
-  if (game::IsAtMaxLevel(*tower, floorId, stored.Level())) {
+  const bool atMax = game::IsAtMaxLevel(*tower, floorId, stored.Level());
+  if (upgradePrice) upgradePrice->Object().SetActive(!atMax);
+  if (auto* max = maxText.Get()) max->SetActive(atMax);
+  if (atMax) {
     upgradeButton->SetState(false);
-    if (caption != nullptr) caption->text = "MAX";
     return;
   }
   const double price = tower->GetFloor(floorId)->GetBalancing(stored.Level() + 1)->cost;
   upgradeButton->SetState(services.currency != nullptr && price <= services.currency->Credits());
-  if (caption != nullptr) caption->text = "Upgrade " + NumberFormatUtil::DoubleToFormatedString(price);
+  if (upgradePrice) upgradePrice->SetText(NumberFormatUtil::DoubleToFormatedString(price));
 }
 
 void FloorUI::upgrade() {
@@ -234,17 +236,26 @@ FloorUI& CreateFloorView(engine::GameObject& parent, const std::string& name) {
   auto& badge = art::AddShape(root, "Counter", {0, 0}, {10, 8}, {44, 44}, art::Gold, 0, "circle");
   floor.counter = &art::AddText(badge.Object(), "Number", "", {0.5f, 0.5f}, {0, 0}, {44, 44}, 22, art::Dark,
                                 engine::TextAlign::Center);
-  floor.levelText = &art::AddText(root, "Level", "", {0, 0}, {62, 8}, {124, 24}, 19);
+  floor.levelText = &art::loca::Localize(art::AddText(root, "Level", "", {0, 0}, {62, 8}, {124, 24}, 19), "Floor.Level");
   auto& info = world.Create("Info", &root);
   info.Add<engine::UiRect>().SetAnchored({0, 0}, {62, 32}, {124, 22});
   floor.infoPanelObject = &info;
-  floor.income = &art::AddText(info, "Income", "", {0, 0}, {0, 0}, {124, 22}, 15, art::SoftText);
+  floor.income = &art::loca::Localize(art::AddText(info, "Income", "", {0, 0}, {0, 0}, {124, 22}, 15, art::SoftText),
+                                      "Floor.Income");
+  auto& notice = art::AddText(info, "NoPilot", "", {0, 0}, {0, 0}, {124, 22}, 15, art::Warning);
+  art::loca::Localize(notice, "Floor.NoPilot");
+  floor.noPilotNotice = &notice.Object();
   floor.bonus = &art::AddText(root, "Bonus", "", {0, 0}, {10, 54}, {44, 18}, 14, art::Milestone,
                               engine::TextAlign::Center);
 
-  floor.upgradeButton = &kit::AddButton(root, "FloorUpgrade_", "Upgrade", {0, 0}, {172, 50});
+  floor.upgradeButton = &kit::AddButton(root, "FloorUpgrade_", "", {0, 0}, {172, 50});
   floor.upgradeButton->Object().Get<engine::UiRect>()->SetAnchored({0, 0}, {10, 76}, {172, 50});
-  floor.hangarButton = &kit::AddButton(root, "FloorHangar_", "Ships", {0, 0}, {88, 30}, false);
+  floor.upgradePrice = &art::loca::Localize(*kit::CaptionOf(*floor.upgradeButton.Get()), "Floor.Upgrade");
+  auto& max = kit::AddLabel(floor.upgradeButton->Object(), "Max", "", {0, 0}, {172, 50}, 20);
+  max.color = kit::AccentTextColor;
+  art::loca::Localize(max, "Floor.Max");
+  floor.maxText = &max.Object();
+  floor.hangarButton = &kit::AddLocalizedButton(root, "FloorHangar_", "Floor.Ships", {0, 0}, {88, 30}, false);
   floor.hangarButton->Object().Get<engine::UiRect>()->SetAnchored({1, 0}, {-6, 98}, {88, 30});
   if (auto* caption = floor.hangarButton->Object().GetInChildren<engine::Text>()) caption->size = 16;
 

@@ -14,6 +14,7 @@
 #include "game/balancing/tower_balancing.h"
 #include "game/tower/tower_messages.h"
 #include "ui/live_ref.h"
+#include "localization/localizable_text.h"
 #include "ui/highlightable_ui.h"
 #include "ui/stateful_button.h"
 #include "ui/tower/effect_widgets.h"
@@ -62,8 +63,13 @@ class FloorUI final : public engine::Component {
   static ProgressBands MilestoneBands(const balancing::FloorBalancing& floor, int32_t level);
 
   LiveRef<engine::Text> counter;
-  LiveRef<engine::Text> levelText;
-  LiveRef<engine::Text> income;
+  LiveRef<com::varnokgames::loca::LocalizableText> levelText;
+  // The info panel shows the income, or instead the no-pilot notice.
+  LiveRef<com::varnokgames::loca::LocalizableText> income;
+  ObjectRef noPilotNotice;
+  // The upgrade button shows its price, or at the last level the max text instead.
+  LiveRef<com::varnokgames::loca::LocalizableText> upgradePrice;
+  ObjectRef maxText;
   LiveRef<engine::Text> bonus;
   LiveRef<DetailedProgressBar> milestoneBar;
   LiveRef<StatefulButton> upgradeButton;

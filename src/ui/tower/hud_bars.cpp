@@ -9,6 +9,7 @@
 #include "engine/ui/ui_rect.h"
 #include "ui/screen_kit.h"
 #include "ui/tower/tower_art.h"
+#include "engine/ui/image.h"
 #include "util/number_format.h"
 
 namespace varnok::ui {
@@ -19,12 +20,13 @@ const Logger log("TopHudUI");
 constexpr float LevelBarWidth = 120;
 
 // A bar button: an icon over a caption on a muted plate.
-StatefulButton& barButton(engine::GameObject& parent, const std::string& id, const std::string& caption,
+StatefulButton& barButton(engine::GameObject& parent, const std::string& id, std::string_view captionKey,
                           const std::string& sprite, engine::Color iconColor, float x) {
   auto& button = kit::AddButton(parent, id, "", {x, 0}, {150, 76}, false);
   art::AddShape(button.Object(), "Icon", {0.5f, 0}, {0, 8}, {40, 36}, iconColor, 0, sprite);
-  art::AddText(button.Object(), "Label", caption, {0.5f, 1}, {0, -6}, {150, 24}, 18, art::Text,
-               engine::TextAlign::Center);
+  art::loca::Localize(art::AddText(button.Object(), "Label", "", {0.5f, 1}, {0, -6}, {150, 24}, 18, art::Text,
+                                   engine::TextAlign::Center),
+                      captionKey);
   return button;
 }
 
@@ -53,7 +55,7 @@ void TopHudUI::AddToIconList(engine::GameObject& icon) {
 }
 
 void TopHudUI::SetIncome(double perSecond) {
-  if (incomeText) incomeText->text = "+" + NumberFormatUtil::DoubleToFormatedString(perSecond) + " /s";
+  if (incomeText) incomeText->SetText(NumberFormatUtil::DoubleToFormatedString(perSecond));
 }
 
 // The badge shows the acknowledged level; while a reward waits it pulses and shines.
@@ -70,10 +72,11 @@ void TopHudUI::refreshLevel() {
   }
   shownLevel = figures.acknowledgedLevel;
   if (auto* marks = shineMarks.Get()) marks->SetActive(rewardWaiting);
-  if (badge) {
+  // The badge glows brighter and dimmer (a tint: its sprite stays the same size).
+  if (auto* badgeImage = badge ? badge->Object().Get<engine::Image>() : nullptr) {
     pulse = rewardWaiting ? pulse + static_cast<float>(GetWorld().Time().deltaTime) : 0;
-    const float s = 1 + 0.08f * std::sin(pulse * 6.0f);
-    badge->scale = {s, s};
+    const float glow = rewardWaiting ? 0.5f + 0.5f * std::sin(pulse * 6.0f) : 0;
+    badgeImage->color = {255, static_cast<uint8_t>(204 + 51 * glow), static_cast<uint8_t>(72 + 140 * glow), 255};
   }
 }
 
@@ -118,7 +121,8 @@ TopHudUI& CreateTopHud(engine::GameObject& canvas) {
   art::AddShape(shine, "Mark2", {0, 1}, {0, -2}, {14, 14}, art::Text, 0, "star");
   shine.SetActive(false);
   bar.shineMarks = &shine;
-  art::AddText(level.Object(), "Title", "Level", {0, 0}, {74, 8}, {LevelBarWidth, 22}, 16, art::SoftText);
+  art::loca::Localize(art::AddText(level.Object(), "Title", "", {0, 0}, {74, 8}, {LevelBarWidth, 22}, 16, art::SoftText),
+                      "Hud.Level");
   art::AddShape(level.Object(), "Track", {0, 0.5f}, {74, 8}, {LevelBarWidth, 14}, art::Shaft, 7);
   auto& fill = art::AddShape(level.Object(), "Fill", {0, 0.5f}, {74, 8}, {0, 14}, art::Milestone, 7);
   auto& levelBar = level.Object().Add<SimpleProgressBar>();
@@ -135,8 +139,9 @@ TopHudUI& CreateTopHud(engine::GameObject& canvas) {
   art::AddShape(credits, "Coin", {0, 0.5f}, {6, 0}, {34, 34}, art::Gold, 0, "circle");
   art::AddShape(credits, "CoinMark", {0, 0.5f}, {17, 0}, {12, 12}, art::Vip, 0, "star");
   bar.creditsText = &art::AddText(credits, "Amount", "0", {0, 0.5f}, {50, 0}, {114, 40}, 26, art::Gold);
-  bar.incomeText = &art::AddText(root, "Income", "", {0.5f, 1}, {40, -6}, {170, 22}, 16, art::SoftText,
-                                 engine::TextAlign::Center);
+  bar.incomeText = &art::loca::Localize(
+      art::AddText(root, "Income", "", {0.5f, 1}, {40, -6}, {170, 22}, 16, art::SoftText, engine::TextAlign::Center),
+      "Hud.Income");
 
   auto& icons = world.Create("IconList", &root);
   auto& iconsRect = icons.Add<engine::UiRect>();
@@ -162,9 +167,9 @@ BottomHudUI& CreateBottomHud(engine::GameObject& canvas) {
   edgeRect.anchorMin = {0, 0};
   edgeRect.anchorMax = {1, 0};
   auto& bar = root.Add<BottomHudUI>();
-  bar.inventoryButton = &barButton(root, BottomHudUI::InventoryButtonId, "Items", "chest", art::Gold, -170);
-  bar.mapButton = &barButton(root, BottomHudUI::MapButtonId, "Map", "star", art::Milestone, 0);
-  bar.doubleIncomeButton = &barButton(root, BottomHudUI::DoubleIncomeButtonId, "x2 Income", "circle",
+  bar.inventoryButton = &barButton(root, BottomHudUI::InventoryButtonId, "Hud.Items", "chest", art::Gold, -170);
+  bar.mapButton = &barButton(root, BottomHudUI::MapButtonId, "Hud.Map", "star", art::Milestone, 0);
+  bar.doubleIncomeButton = &barButton(root, BottomHudUI::DoubleIncomeButtonId, "Hud.DoubleIncome", "circle",
                                       art::Horizon, 170);
   bar.inventoryButton->Clicked.Connect([&bar](StatefulButton&) { call(bar.services.openInventory); });
   bar.mapButton->Clicked.Connect([&bar](StatefulButton&) { call(bar.services.openMap); });

@@ -11,6 +11,7 @@
 #include "ui/highlightable_ui.h"
 #include "ui/live_ref.h"
 #include "ui/stateful_button.h"
+#include "localization/localizable_text.h"
 #include "ui/tower/effect_widgets.h"
 #include "ui/tower/tower_view_services.h"
 
@@ -34,7 +35,7 @@ class TopHudUI final : public engine::Component, public engine::InstanceSlot<Top
   LiveRef<engine::UiRect> badge;
   ObjectRef shineMarks;
   LiveRef<engine::Text> creditsText;
-  LiveRef<engine::Text> incomeText;
+  LiveRef<com::varnokgames::loca::LocalizableText> incomeText;
   // Buttons of other features, laid out left to right at the bar's right end.
   ObjectRef iconList;
 

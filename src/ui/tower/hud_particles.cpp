@@ -132,10 +132,12 @@ bool HudParticleManager::move(Flying& particle, float dt) {
   particle.position = particle.position + step;
   const float grown =
       particle.sizeFactor * std::min(particle.homingDelay > 0 ? particle.elapsed / particle.homingDelay : 1.0f, 1.0f);
+  // Sprites are drawn per pixel size: quarter steps keep a growing particle to a few of them.
+  const float drawn = std::ceil(grown * 4) / 4;
   if (auto* object = GetWorld().Find(particle.objectId)) {
     auto* rect = object->Get<engine::UiRect>();
     rect->anchoredPosition = particle.position;
-    rect->sizeDelta = particle.size * grown;
+    rect->sizeDelta = particle.size * drawn;
     auto* image = object->Get<engine::Image>();
     image->color.a = static_cast<uint8_t>(255 * std::clamp(grown, 0.0f, 1.0f));
   }

@@ -10,8 +10,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "localization/localizable_text.h"
 
 namespace varnok::ui::art {
+
+namespace loca = com::varnokgames::loca;
 
 // Night sky over a violet horizon; floors in warm and cool panels; gold for credits and the
 // buttons that spend them. Texts keep a contrast of at least 4.5:1 against what they sit on.

@@ -42,14 +42,14 @@ engine::GameObject& stackPart(engine::GameObject& layer, const std::string& name
 
 }  // namespace
 
-std::string BotFloorUI::SpeedText(float shipSpeedFactor) {
-  if (!(shipSpeedFactor < 0)) return "";
-  return std::to_string(std::lround(shipSpeedFactor * 100)) + "% time";
+std::optional<long> BotFloorUI::SpeedPercent(float shipSpeedFactor) {
+  if (!(shipSpeedFactor < 0)) return std::nullopt;
+  return std::lround(shipSpeedFactor * 100);
 }
 
-std::string BotFloorUI::FactorText(float creditsFactor) {
-  if (!(creditsFactor > 1)) return "";
-  return "x" + std::to_string(std::lround(creditsFactor)) + " credits";
+std::optional<long> BotFloorUI::CreditsFactor(float creditsFactor) {
+  if (!(creditsFactor > 1)) return std::nullopt;
+  return std::lround(creditsFactor);
 }
 
 void BotFloorUI::Init(const TowerViewServices& viewServices) { services = viewServices; }
@@ -60,23 +60,23 @@ void BotFloorUI::OpenInventory() {
 
 void BotFloorUI::OnUpdate() {
   const auto modifiers = TowerViewServices::Modifiers();
-  const std::string speed = SpeedText(modifiers.globalShipSpeed);
-  const std::string factor = FactorText(modifiers.towerCreditsFactor);
+  const auto speed = SpeedPercent(modifiers.globalShipSpeed);
+  const auto factor = CreditsFactor(modifiers.towerCreditsFactor);
   if (speedLabel) {
-    speedLabel->text = speed;
-    speedLabel->Object().SetActive(!speed.empty());
+    if (speed) speedLabel->SetText(static_cast<int>(*speed));
+    speedLabel->Object().SetActive(speed.has_value());
   }
   if (factorLabel) {
-    factorLabel->text = factor;
-    factorLabel->Object().SetActive(!factor.empty());
+    if (factor) factorLabel->SetText(static_cast<int>(*factor));
+    factorLabel->Object().SetActive(factor.has_value());
   }
-  const bool shown = !speed.empty() || !factor.empty();
+  const bool shown = speed || factor;
   if (auto* panel = boostPanel.Get()) panel->SetActive(shown);
   if (idleLabel) idleLabel->Object().SetActive(!shown);
   if (shown && timerLabel) {
     const BoostTimerFigures timer = services.boostTimer ? services.boostTimer() : BoostTimerFigures{};
     timerLabel->text = timer.timedBoostRunning ? NumberFormatUtil::TimespanToShortFormatedString(timer.remaining)
-                                               : PermanentBoostText;
+                                               : art::loca::Localized(PermanentBoostKey);
   }
 }
 
@@ -147,9 +147,10 @@ void TowerUI::updateFloorUI() {
     if (claimButton && constructing) claimButton->SetButtonId(std::to_string(constructionFloorId));
   }
   if (constructionTitle) {
-    constructionTitle->text = constructing ? "Floor " + std::to_string(offered) + " under construction"
-                                           : "Every floor is built";
+    if (constructing) constructionTitle->SetText(offered);
+    constructionTitle->Object().SetActive(constructing);
   }
+  if (auto* complete = completeText.Get()) complete->SetActive(!constructing);
   showVipFloor(vipFloorWanted());
   const auto& towers = services.saveGame->Get<Towers>();
   for (int32_t f = highest; f >= 1; --f) {
@@ -263,8 +264,8 @@ int TowerUI::FleetSize() const {
 }
 
 void TowerUI::refreshRoof() {
-  if (fleetText) fleetText->text = "Fleet " + std::to_string(FleetSize());
-  if (zoneText) zoneText->text = "Zone 1";
+  if (fleetText) fleetText->SetText(FleetSize());
+  if (zoneText) zoneText->SetText(1);
 }
 
 void TowerUI::OnUpdate() {
@@ -281,7 +282,7 @@ void TowerUI::OnUpdate() {
   }
   if (incomeText) {
     const double income = incomeWatch.IncomePerSecond(tower, towers, TowerViewServices::Modifiers());
-    incomeText->text = NumberFormatUtil::DoubleToFormatedString(income) + " /s";
+    incomeText->SetText(NumberFormatUtil::DoubleToFormatedString(income));
     if (topHud) topHud->SetIncome(income);
   }
   if (beacon) {
@@ -298,11 +299,14 @@ void buildRoof(TowerUI& view, engine::GameObject& layer) {
   art::AddShape(roof, "Top", {0.5f, 1}, {0, -54}, {StackWidth - 20, 76}, art::Roof, 0, "roof");
   view.beacon = &art::AddShape(roof, "Beacon", {0.5f, 1}, {0, -118}, {12, 12}, art::Beacon, 0, "circle");
   auto& sign = art::AddShape(roof, "Sign", {0.5f, 1}, {0, 0}, {StackWidth, 56}, art::Shaft, 10);
-  view.zoneText = &art::AddText(sign.Object(), "Zone", "", {0, 0.5f}, {16, 0}, {110, 30}, 18, art::SoftText);
-  view.fleetText = &art::AddText(sign.Object(), "Fleet", "", {0.5f, 0.5f}, {-30, 0}, {150, 30}, 20);
+  view.zoneText = &art::loca::Localize(
+      art::AddText(sign.Object(), "Zone", "", {0, 0.5f}, {16, 0}, {110, 30}, 18, art::SoftText), "Tower.Zone");
+  view.fleetText =
+      &art::loca::Localize(art::AddText(sign.Object(), "Fleet", "", {0.5f, 0.5f}, {-30, 0}, {150, 30}, 20), "Tower.Fleet");
   art::AddShape(sign.Object(), "Coin", {1, 0.5f}, {-146, 0}, {22, 22}, art::Gold, 0, "circle");
-  view.incomeText = &art::AddText(sign.Object(), "Income", "", {1, 0.5f}, {-14, 0}, {126, 30}, 20, art::Gold,
-                                  engine::TextAlign::End);
+  view.incomeText = &art::loca::Localize(art::AddText(sign.Object(), "Income", "", {1, 0.5f}, {-14, 0}, {126, 30}, 20,
+                                                      art::Gold, engine::TextAlign::End),
+                                         "Tower.Income");
 }
 
 void buildBoostFloor(TowerUI& view, engine::GameObject& layer) {
@@ -314,13 +318,15 @@ void buildBoostFloor(TowerUI& view, engine::GameObject& layer) {
   button.Clicked.Connect([&floor](StatefulButton&) { floor.OpenInventory(); });
   floor.button = &button;
   art::AddShape(part, "Icon", {0, 0.5f}, {14, 0}, {36, 36}, art::Gold, 0, "star");
-  floor.idleLabel = &art::AddText(part, "Idle", "Boosts: tap to use an item", {0, 0.5f}, {60, 0}, {400, 30}, 19,
-                                  art::Dark);
+  floor.idleLabel = &art::AddText(part, "Idle", "", {0, 0.5f}, {60, 0}, {400, 30}, 19, art::Dark);
+  art::loca::Localize(*floor.idleLabel.Get(), "Boost.Idle");
   auto& panel = part.GetWorld().Create("BoostPanel", &part);
   panel.Add<engine::UiRect>().SetStretch();
   floor.boostPanel = &panel;
-  floor.factorLabel = &art::AddText(panel, "Factor", "", {0, 0.5f}, {60, 0}, {150, 30}, 20, art::Dark);
-  floor.speedLabel = &art::AddText(panel, "Speed", "", {0, 0.5f}, {210, 0}, {140, 30}, 20, art::Dark);
+  floor.factorLabel =
+      &art::loca::Localize(art::AddText(panel, "Factor", "", {0, 0.5f}, {60, 0}, {150, 30}, 20, art::Dark), "Boost.Credits");
+  floor.speedLabel =
+      &art::loca::Localize(art::AddText(panel, "Speed", "", {0, 0.5f}, {210, 0}, {140, 30}, 20, art::Dark), "Boost.Speed");
   floor.timerLabel = &art::AddText(panel, "Timer", "", {1, 0.5f}, {-14, 0}, {120, 30}, 20, art::Dark,
                                    engine::TextAlign::End);
   panel.SetActive(false);
@@ -336,13 +342,17 @@ void buildConstructionFloor(TowerUI& view, engine::GameObject& layer) {
   }
   art::AddShape(part, "PoleLeft", {0, 0}, {10, 18}, {8, ConstructionHeight - 30}, art::Scaffold, 3);
   art::AddShape(part, "PoleRight", {1, 0}, {-10, 18}, {8, ConstructionHeight - 30}, art::Scaffold, 3);
-  view.constructionTitle = &art::AddText(part, "Title", "", {0, 0}, {30, 24}, {440, 28}, 20);
+  view.constructionTitle =
+      &art::loca::Localize(art::AddText(part, "Title", "", {0, 0}, {30, 24}, {440, 28}, 20), "Tower.Construction");
+  auto& complete = art::AddText(part, "Complete", "", {0, 0}, {30, 24}, {440, 28}, 20);
+  art::loca::Localize(complete, "Tower.Complete");
+  view.completeText = &complete.Object();
   auto& panel = part.GetWorld().Create("ClaimPanel", &part);
   panel.Add<engine::UiRect>().SetStretch();
   view.claimPanel = &panel;
   art::AddShape(panel, "Coin", {0, 0}, {32, 74}, {30, 30}, art::Gold, 0, "circle");
   view.constructionText = &art::AddText(panel, "Price", "", {0, 0}, {70, 72}, {200, 34}, 26, art::Gold);
-  view.claimButton = &kit::AddButton(panel, TowerUI::ClaimButtonPrefix, "Build", {0, 0}, {170, 54});
+  view.claimButton = &kit::AddLocalizedButton(panel, TowerUI::ClaimButtonPrefix, "Tower.Build", {0, 0}, {170, 54});
   view.claimButton->Object().Get<engine::UiRect>()->SetAnchored({1, 0}, {-30, 64}, {170, 54});
   view.claimButton->Clicked.Connect([&view](StatefulButton&) { view.ClaimOfferedFloor(); });
 }
@@ -351,8 +361,8 @@ void buildVipFloor(TowerUI& view, engine::GameObject& layer) {
   auto& part = stackPart(layer, "VipFloor", VipFloorHeight - 6, art::Vip);
   view.vipFloor = &part;
   art::AddShape(part, "Badge", {0, 0.5f}, {14, 0}, {56, 56}, art::Gold, 0, "star");
-  art::AddText(part, "Title", "VIP", {0, 0.5f}, {80, -14}, {100, 32}, 26, art::Gold);
-  art::AddText(part, "Hint", "Bonus ship", {0, 0.5f}, {80, 16}, {120, 24}, 16, art::Text);
+  art::loca::Localize(art::AddText(part, "Title", "", {0, 0.5f}, {80, -14}, {100, 32}, 26, art::Gold), "Tower.Vip");
+  art::loca::Localize(art::AddText(part, "Hint", "", {0, 0.5f}, {80, 16}, {160, 24}, 16, art::Text), "Tower.VipShip");
   part.SetActive(false);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/tower/tower_income_watch.h"
 #include "game/tower/tower_messages.h"
 #include "savegame/towers.h"
+#include "localization/localizable_text.h"
 #include "ui/live_ref.h"
 #include "ui/stateful_button.h"
 #include "ui/tower/floor_ui.h"
@@ -33,19 +35,20 @@ namespace varnok::ui {
 class BotFloorUI final : public engine::Component {
  public:
   static constexpr const char* ButtonId = "BoostFloorButton";
-  // Shown instead of the timer while only permanent boosts run.
-  static constexpr const char* PermanentBoostText = "Permanent";
+  // The text shown instead of the timer while only permanent boosts run.
+  static constexpr const char* PermanentBoostKey = "Boost.Permanent";
 
-  LiveRef<engine::Text> speedLabel;
-  LiveRef<engine::Text> factorLabel;
+  LiveRef<com::varnokgames::loca::LocalizableText> speedLabel;
+  LiveRef<com::varnokgames::loca::LocalizableText> factorLabel;
   LiveRef<engine::Text> timerLabel;
   LiveRef<engine::Text> idleLabel;
   ObjectRef boostPanel;
   LiveRef<StatefulButton> button;
 
-  // The labels' texts for a ship-speed factor and a credits factor; empty when a label is hidden.
-  static std::string SpeedText(float shipSpeedFactor);
-  static std::string FactorText(float creditsFactor);
+  // The labels' figures for a ship-speed factor (in percent) and a credits factor, rounded half
+  // away from zero; none when the label is hidden.
+  static std::optional<long> SpeedPercent(float shipSpeedFactor);
+  static std::optional<long> CreditsFactor(float creditsFactor);
 
   void Init(const TowerViewServices& services);
   // What the button does: opens the inventory.
@@ -72,14 +75,16 @@ class TowerUI final : public engine::Component {
   LiveRef<engine::ScrollView> scrollView;
   ObjectRef floorLayer;
   ObjectRef roof;
-  LiveRef<engine::Text> fleetText;
-  LiveRef<engine::Text> incomeText;
-  LiveRef<engine::Text> zoneText;
+  LiveRef<com::varnokgames::loca::LocalizableText> fleetText;
+  LiveRef<com::varnokgames::loca::LocalizableText> incomeText;
+  LiveRef<com::varnokgames::loca::LocalizableText> zoneText;
   LiveRef<engine::Image> beacon;
   LiveRef<BotFloorUI> boostFloor;
   ObjectRef constructionFloor;
   ObjectRef claimPanel;
-  LiveRef<engine::Text> constructionTitle;
+  // "Floor N under construction", or instead the text that every floor is built.
+  LiveRef<com::varnokgames::loca::LocalizableText> constructionTitle;
+  ObjectRef completeText;
   LiveRef<engine::Text> constructionText;
   LiveRef<StatefulButton> claimButton;
   ObjectRef vipFloor;
