@@ -39,11 +39,14 @@ printf 'wait 1\nids missing/dir/ids.txt\n' > bad.txt
 set +e
 "$game" --headless --data-dir data --script bad.txt > bad-log.txt 2>&1
 code=$?
-"$game" --headless --seconds 1 --data-dir data --list-ids missing/dir/exit.txt > exit-log.txt 2>&1
+"$game" --headless --seconds 5 --data-dir data --list-ids missing/dir/exit.txt > exit-log.txt 2>&1
 exitCode=$?
 set -e
 [ "$code" -eq 2 ] || fail "an unwritable ids file: exit code $code"
 grep -q 'script line 2: Cannot write the interface ids to missing/dir/ids.txt' bad-log.txt \
   || fail "message: $(tail -n 3 bad-log.txt)"
 [ "$exitCode" -eq 1 ] || fail "an unwritable --list-ids file: exit code $exitCode"
+grep -q 'Cannot write the interface ids to missing/dir/exit.txt' exit-log.txt \
+  || fail "--list-ids message: $(tail -n 3 exit-log.txt)"
+grep -q 'Scene loaded: tower' exit-log.txt || fail "the --list-ids run did not reach the tower"
 echo "interface ids: 1 passed, 0 failed"
