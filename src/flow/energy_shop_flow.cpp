@@ -22,30 +22,16 @@ const Tamsel::SaveGame::DB::InventoryCurrencies& currencies(GameServices& servic
   return services.gameState.Get<Inventory>().currencies;
 }
 
-// Pushes `spec` with its body; `closed` gets the answer after the screen is popped.
-void push(const ui::MiniGameScreenSpec& spec, std::function<std::string()> text,
-          std::function<void(const std::string&)> closed) {
-  auto* layer = ui::ScreenController::MenuInstance();
-  if (layer == nullptr) return;
-  auto config = std::make_shared<ui::MiniGameScreen::Config>();
-  config->Text = std::move(text);
-  config->ClosedCallback = [id = spec.screenId, closed = std::move(closed)](const std::string& answer) {
-    if (auto* menu = ui::ScreenController::MenuInstance()) menu->PopScreen(id);
-    closed(answer);
-  };
-  layer->PushScreen(ui::MiniGameScreenTemplate(spec), config);
-}
-
 void buy(GameServices& services, const balancing::EnergyShopEntry& entry, std::function<void()> back) {
   const int32_t zuvizUvov = currencies(services).ZuvizUvov();
   if (zuvizUvov < entry.cost) {
     const int32_t missing = entry.cost - zuvizUvov;
-    push(screens::NotEnoughZuvizUvov(),
+    ui::PushMiniGameScreen(screens::NotEnoughZuvizUvov(),
          [missing] { return "You need " + std::to_string(missing) + " more ZuvizUvov."; },
          [back](const std::string&) { back(); });
     return;
   }
-  push(screens::EnergyConfirm(),
+  ui::PushMiniGameScreen(screens::EnergyConfirm(),
        [entry] {
          return "+" + std::to_string(entry.energyAmount) + " energy\nfor " + std::to_string(entry.cost) +
                 " ZuvizUvov";
@@ -82,7 +68,7 @@ void OpenEnergyShop(GameServices& services, std::function<void()> closed) {
     products.emplace_back(entry.productId, loca::Format("MiniGame.Shop.Product", {std::to_string(entry.energyAmount),
                                                                                    std::to_string(entry.cost)}));
   }
-  push(screens::EnergyShop(products),
+  ui::PushMiniGameScreen(screens::EnergyShop(products),
        [&services] {
          return EnergyDisplayText(services) + "\n" +
                 loca::Format("MiniGame.Body.ZuvizUvov", {std::to_string(currencies(services).ZuvizUvov())});

@@ -49,16 +49,11 @@ void MiniGameEntry::Enter() {
 }
 
 void MiniGameEntry::showNoEnergy() {
-  auto* layer = ui::ScreenController::MenuInstance();
-  if (layer == nullptr) return;
-  const auto spec = screens::TowerNoEnergy();
-  auto config = std::make_shared<ui::MiniGameScreen::Config>();
-  config->Text = [this] { return EnergyDisplayText(services); };
-  config->ClosedCallback = [this, id = spec.screenId](const std::string& answer) {
-    if (auto* menu = ui::ScreenController::MenuInstance()) menu->PopScreen(id);
-    if (answer == screens::TowerNoEnergyShop) OpenEnergyShop(services, nullptr);
-  };
-  layer->PushScreen(ui::MiniGameScreenTemplate(spec), config);
+  ui::PushMiniGameScreen(
+      screens::TowerNoEnergy(), [this] { return EnergyDisplayText(services); },
+      [this](const std::string& answer) {
+        if (answer == screens::TowerNoEnergyShop) OpenEnergyShop(services, nullptr);
+      });
 }
 
 }  // namespace varnok::game

@@ -27,22 +27,6 @@ using Tamsel::SaveGame::Transactions::WatchVideoMiniGameTransaction;
 
 constexpr const char* adPlacement = "symbolmatch";
 
-// Pushes `spec` on the menu layer; `closed` gets the answer after the screen is popped.
-void push(const ui::MiniGameScreenSpec& spec, std::function<std::string()> text,
-          std::function<void(const std::string&)> closed,
-          std::function<bool(const std::string&)> enabled = nullptr) {
-  auto* layer = ui::ScreenController::MenuInstance();
-  if (layer == nullptr) return;
-  auto config = std::make_shared<ui::MiniGameScreen::Config>();
-  config->Text = std::move(text);
-  config->Enabled = std::move(enabled);
-  config->ClosedCallback = [id = spec.screenId, closed = std::move(closed)](const std::string& answer) {
-    if (auto* menu = ui::ScreenController::MenuInstance()) menu->PopScreen(id);
-    closed(answer);
-  };
-  layer->PushScreen(ui::MiniGameScreenTemplate(spec), config);
-}
-
 }  // namespace
 
 SymbolMatchContext::SymbolMatchContext(GameServices& services, minigame::ISymbolMatchView* view)
@@ -159,7 +143,7 @@ void SymbolMatchContext::onRoundFinished() {
 }
 
 void SymbolMatchContext::showStart() {
-  push(screens::Start(), [this] { return EnergyDisplayText(services); },
+  ui::PushMiniGameScreen(screens::Start(), [this] { return EnergyDisplayText(services); },
        [this](const std::string& answer) {
          if (answer == screens::Play) {
            startPaidRound();
@@ -170,7 +154,7 @@ void SymbolMatchContext::showStart() {
 }
 
 void SymbolMatchContext::showContinue() {
-  push(screens::Continue(),
+  ui::PushMiniGameScreen(screens::Continue(),
        [this] {
          return loca::Format("MiniGame.Body.Continue",
                              {std::to_string(totalMicrochipReward), EnergyDisplayText(services)});
@@ -185,7 +169,7 @@ void SymbolMatchContext::showContinue() {
 }
 
 void SymbolMatchContext::showNoEnergy() {
-  push(screens::NoEnergy(), [this] { return EnergyDisplayText(services); },
+  ui::PushMiniGameScreen(screens::NoEnergy(), [this] { return EnergyDisplayText(services); },
        [this](const std::string& answer) {
          if (answer != screens::NoEnergyShop) {
            showLeaveOffer();
@@ -205,7 +189,7 @@ void SymbolMatchContext::ShowPauseGameScreen() {
   if (!registered || !game->IsGameActive() || pauseShown) return;
   pauseShown = true;
   game->SetTimerPaused(true);
-  push(screens::Pause(),
+  ui::PushMiniGameScreen(screens::Pause(),
        [this] {
          const std::string left = NumberFormatUtil::TimespanToShortFormatedString(game->TimeLeft());
          return loca::Format("MiniGame.Body.Pause", {left});
@@ -223,7 +207,7 @@ void SymbolMatchContext::ShowPauseGameScreen() {
 }
 
 void SymbolMatchContext::showScore(int32_t score, int32_t bonus, int32_t reward) {
-  push(screens::Score(),
+  ui::PushMiniGameScreen(screens::Score(),
        [score, bonus, reward] {
          return loca::Format("MiniGame.Body.Score", {std::to_string(score), std::to_string(bonus),
                                                      std::to_string(int64_t{score} + bonus), std::to_string(reward)});
@@ -243,7 +227,7 @@ void SymbolMatchContext::showLeaveOffer() {
     return;
   }
   const int32_t extra = minigame::VideoExtraReward(totalMicrochipReward, balancing());
-  push(
+  ui::PushMiniGameScreen(
       screens::LeaveOffer(), [extra] { return loca::Format("MiniGame.Body.LeaveOffer", {std::to_string(extra)}); },
       [this, extra](const std::string& answer) {
         if (answer != screens::OfferWatch) {
@@ -256,7 +240,7 @@ void SymbolMatchContext::showLeaveOffer() {
             return;
           }
           services.gameState.ApplyTransaction(std::make_shared<WatchVideoMiniGameTransaction>(extra));
-          push(screens::OfferReward(),
+          ui::PushMiniGameScreen(screens::OfferReward(),
                [extra] { return loca::Format("MiniGame.Body.Reward", {std::to_string(extra)}); },
                [this](const std::string&) { leaveToTower(); });
         });

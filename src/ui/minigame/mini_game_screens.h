@@ -26,7 +26,7 @@ struct MiniGameButton {
   bool plainCaption = false;  // a caption made in code (a product and its price)
 };
 
-struct MiniGameScreenSpec {
+struct MiniGameScreenLayout {
   std::string screenId;
   std::string title;  // a key of the content's texts
   std::vector<MiniGameButton> buttons;
@@ -64,7 +64,13 @@ class MiniGameScreen final : public AnimatorScreen {
   BackAction backHandler;
 };
 
-ScreenTemplate MiniGameScreenTemplate(const MiniGameScreenSpec& spec);
+ScreenTemplate MiniGameScreenTemplate(const MiniGameScreenLayout& layout);
+
+// Pushes `layout` on the menu layer with its body `text`; `closed` gets the answer after the
+// screen is popped. Nothing happens without a menu layer.
+void PushMiniGameScreen(const MiniGameScreenLayout& layout, std::function<std::string()> text,
+                        std::function<void(const std::string&)> closed,
+                        std::function<bool(const std::string&)> enabled = nullptr);
 
 // The screens of a visit, with their button ids.
 namespace minigame_screens {
@@ -95,19 +101,19 @@ inline constexpr const char* Outside = "outside";
 // A shop entry's buy button: "EnergyShopBuy_" + its product id.
 inline std::string ShopBuy(const std::string& productId) { return "EnergyShopBuy_" + productId; }
 
-MiniGameScreenSpec Start();
-MiniGameScreenSpec Continue();
-MiniGameScreenSpec NoEnergy();
-MiniGameScreenSpec Pause();
-MiniGameScreenSpec Score();
-MiniGameScreenSpec LeaveOffer();
-MiniGameScreenSpec OfferReward();
+MiniGameScreenLayout Start();
+MiniGameScreenLayout Continue();
+MiniGameScreenLayout NoEnergy();
+MiniGameScreenLayout Pause();
+MiniGameScreenLayout Score();
+MiniGameScreenLayout LeaveOffer();
+MiniGameScreenLayout OfferReward();
 // The energy section of the shop, one buy button per product id.
-MiniGameScreenSpec EnergyShop(const std::vector<std::pair<std::string, std::string>>& productsAndCaptions);
-MiniGameScreenSpec EnergyConfirm();
-MiniGameScreenSpec NotEnoughZuvizUvov();
+MiniGameScreenLayout EnergyShop(const std::vector<std::pair<std::string, std::string>>& productsAndCaptions);
+MiniGameScreenLayout EnergyConfirm();
+MiniGameScreenLayout NotEnoughZuvizUvov();
 // The tower's variant: its close button and the back key only close it.
-MiniGameScreenSpec TowerNoEnergy();
+MiniGameScreenLayout TowerNoEnergy();
 
 }  // namespace minigame_screens
 
