@@ -207,7 +207,7 @@ void FloorUI::addDock(int32_t shipIdx) {
   auto& dock = object.Add<FloorDockUI>();
   dock.floorId = floorId;
   dock.dockId = shipIdx;
-  FlyingShipUI& ship = CreateFlyingShip(object, services);
+  FlyingShipUI& ship = TakeFlyingShip(object, services);
   dock.ship = &ship;
   ship.SetBalancing(tower, floorId, shipIdx);
   ship.Clicked.Connect([&dock](FlyingShipUI&) { dock.Clicked.Emit(dock); });

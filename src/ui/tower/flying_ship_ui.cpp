@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "game/ships/ship_helper.h"
 #include "game/tower/tower_messages.h"
+#include "ui/pooled_object_manager.h"
 #include "ui/screen_kit.h"
 #include "ui/tower/hud_bars.h"
 #include "ui/tower/hud_particles.h"
@@ -38,6 +39,20 @@ void FlyingShipUI::OnCreate() {
     log.Warn(std::string("Not allowed state transition: ") + game::FlyingShip::StateName(current) +
              " -> " + game::FlyingShip::StateName(next));
   };
+}
+
+void FlyingShipUI::OnPooledInit() {
+  Reset(services);
+  if (tapConnection == 0 && button) {
+    tapConnection = button->Clicked.Connect([this](StatefulButton&) { onTap(); });
+  }
+}
+
+void FlyingShipUI::OnPooledRelease() {
+  if (tapConnection != 0 && button) button->Clicked.Disconnect(tapConnection);
+  tapConnection = 0;
+  Reset(services);
+  if (button) button->SetButtonId("");
 }
 
 void FlyingShipUI::Reset(const TowerViewServices& viewServices) {
@@ -162,9 +177,8 @@ void FlyingShipUI::place() {
   }
 }
 
-FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServices& services) {
-  auto& world = parent.GetWorld();
-  auto& root = world.Create("Ship", &parent);
+FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
+  auto& world = root.GetWorld();
   root.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 0}, ShipSize);
   auto& ship = root.Add<FlyingShipUI>();
 
@@ -196,8 +210,27 @@ FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServic
   flyingText.rect = label.Object().Get<engine::UiRect>();
   label.Object().SetActive(false);
   ship.creditsText = &flyingText;
+  return ship;
+}
+
+const engine::PoolTemplate& FlyingShipUI::PoolTemplate() {
+  static const engine::PoolTemplate ships{"FlyingShipUI", "Ship",
+                                          [](engine::GameObject& root) { build(root); }};
+  return ships;
+}
+
+FlyingShipUI& TakeFlyingShip(engine::GameObject& parent, const TowerViewServices& services) {
+  auto* pools = PooledObjectManager::Instance();
+  if (pools == nullptr) {
+    FlyingShipUI& ship = FlyingShipUI::build(parent.GetWorld().Create("Ship", &parent));
+    ship.services = services;
+    ship.OnPooledInit();
+    return ship;
+  }
+  engine::GameObject& object = pools->GetObject(FlyingShipUI::PoolTemplate());
+  object.SetParent(&parent);
+  auto& ship = *object.Get<FlyingShipUI>();
   ship.Reset(services);
-  button.Clicked.Connect([&ship](StatefulButton&) { ship.onTap(); });
   return ship;
 }
 

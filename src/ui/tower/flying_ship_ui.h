@@ -8,6 +8,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object_pool.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -20,7 +21,7 @@
 
 namespace varnok::ui {
 
-class FlyingShipUI final : public engine::Component {
+class FlyingShipUI final : public engine::Component, public engine::IPoolable {
  public:
   using State = game::FlyingShip::State;
   // How far a ship flies out of its dock, in canvas units.
@@ -36,6 +37,9 @@ class FlyingShipUI final : public engine::Component {
 
   // A placeholder is tapped.
   engine::Signal<FlyingShipUI&> Clicked;
+
+  // The scene's pool of ships: each copy is a ship with every part FlyingShipUI shows.
+  static const engine::PoolTemplate& PoolTemplate();
 
   // Back to a fresh placeholder without identity, as a ship taken for a new dock.
   void Reset(const TowerViewServices& services);
@@ -57,9 +61,14 @@ class FlyingShipUI final : public engine::Component {
 
   void OnCreate() override;
   void OnUpdate() override;
+  // Taken: a fresh placeholder at rest that answers taps. Released: it stops answering, lets its
+  // progress bar go and gives its interface id up.
+  void OnPooledInit() override;
+  void OnPooledRelease() override;
 
  private:
-  friend FlyingShipUI& CreateFlyingShip(engine::GameObject&, const TowerViewServices&);
+  friend FlyingShipUI& TakeFlyingShip(engine::GameObject&, const TowerViewServices&);
+  static FlyingShipUI& build(engine::GameObject& root);
 
   void onStateChanged(State previous, State next);
   void deliver();
@@ -73,9 +82,10 @@ class FlyingShipUI final : public engine::Component {
   int32_t shipIdx = -1;
   bool isVip = false;
   std::string interfaceId;
+  int tapConnection = 0;
 };
 
-// Builds a ship object under `parent` with every part FlyingShipUI shows.
-FlyingShipUI& CreateFlyingShip(engine::GameObject& parent, const TowerViewServices& services);
+// A fresh ship from the scene's pool under `parent`; a new one where the scene has no pool.
+FlyingShipUI& TakeFlyingShip(engine::GameObject& parent, const TowerViewServices& services);
 
 }  // namespace varnok::ui

@@ -175,7 +175,7 @@ void TowerUI::showVipFloor(bool shown) {
   auto& dock = floor->GetWorld().Create("Dock", floor);
   dock.Add<engine::UiRect>().SetAnchored({0, 0.5f}, {260, 0}, {72, 60});
   art::AddShape(dock, "Pad", {0.5f, 1}, {0, -2}, {64, 8}, art::Slab, 4);
-  vipShip = &CreateFlyingShip(dock, services);
+  vipShip = &TakeFlyingShip(dock, services);
   vipShip->SetVip(true);
   vipShip->SetBalancing(tower, 0, 0);
   vipShip->SetHoloMode(false);
