@@ -57,14 +57,17 @@ void FlyingShipUI::OnPooledRelease() {
 
 void FlyingShipUI::Reset(const TowerViewServices& viewServices) {
   services = viewServices;
+  // Off the round first, while the old id still names the ship leaving: a placeholder entering
+  // its old state again would be refused.
+  ship.SwitchState(State::Disabled);
   tower = nullptr;
   floorId = -1;
   shipIdx = -1;
   isVip = false;
   interfaceId.clear();
   ship.SetFigures(0, 0, false);
+  ship.SetClipLengths(0, 0);
   SetHoloMode(true);
-  ship.SwitchState(State::Disabled);
 }
 
 void FlyingShipUI::SetBalancing(const balancing::TowerBalancing* towerBalancing, int32_t floor,
@@ -119,7 +122,10 @@ void FlyingShipUI::StartStaticAnim() {
 void FlyingShipUI::onStateChanged(State, State next) {
   if (bodyImage) bodyImage->Object().SetActive(next != State::Disabled);
   if (progressBar) progressBar->Object().Parent()->SetActive(next == State::Unload);
-  game::TowerScope::Publish(game::FlyingShipStateChangedMessage{interfaceId, next});
+  // A ship without identity stands at no dock of the tower.
+  if (!interfaceId.empty()) {
+    game::TowerScope::Publish(game::FlyingShipStateChangedMessage{interfaceId, next});
+  }
 }
 
 void FlyingShipUI::OnUpdate() {
