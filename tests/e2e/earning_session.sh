@@ -8,6 +8,7 @@
 set -euo pipefail
 game=$1
 tool=$2
+source "$(dirname "$0")/ledger.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -73,22 +74,16 @@ hired=$(sed -n 's/.*\[CrewMemberList\] Hired \(.*\) for [-0-9.e+]* credits$/\1/p
 grep -q 'Idle reward taken: ' log.txt || fail "no idle reward"
 grep -q 'Applied EnterTowerTransaction' log.txt || fail "the return was not booked"
 
-# Deliveries and the reward add, purchases and the hire subtract; the balance started at 0.
-expected=$(awk '
-  / delivered .* credits$/ { sum += $(NF - 1) }
-  /Idle reward taken: / { sum += $(NF - 1) }
-  /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
-  /\[CrewMemberList\] Hired .* for .* credits$/ { sum -= $(NF - 1) }
-  END { printf "%.6f", sum }' log.txt)
+# The balance started at 0.
+expected=$(logged_credits log.txt)
 # The pilot flies ship 0 by itself: it delivers after the hire without another tap.
 awk '/Hired / { hired = 1 } hired && /ship_1_0 delivered/ { n++ } END { exit !(n >= 3) }' log.txt \
   || fail "the hired pilot did not fly ship 0"
-reported=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' report.json)
-awk -v a="$expected" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 1e-6 * (1 + b)) }' \
-  || fail "credits: the log accounts for $expected, the report says $reported"
-level=$(sed -n 's/.*"playerLevel": \([0-9]*\).*/\1/p' report.json)
+reported=$(report_number report.json credits)
+same_credits "$expected" "$reported" || fail "credits: the log accounts for $expected, the report says $reported"
+level=$(report_number report.json playerLevel)
 [ "${level:-0}" -ge 2 ] || fail "player level: $(cat report.json)"
-income=$(sed -n 's/.*"incomePerSecond": \([-0-9.e+]*\).*/\1/p' report.json)
+income=$(report_number report.json incomePerSecond)
 awk -v i="${income:-0}" 'BEGIN { exit !(i > 0) }' || fail "a crewed ship earns per second: $(cat report.json)"
 
 # The save game read back: the partition files and the log read without errors, and the next
@@ -96,10 +91,9 @@ awk -v i="${income:-0}" 'BEGIN { exit !(i > 0) }' || fail "a crewed ship earns p
 "$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
 "$game" --headless --seconds 1 --data-dir data --report again.json > again-log.txt 2>&1 \
   || fail "second start: $(tail -n 5 again-log.txt)"
-again=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' again.json)
+again=$(report_number again.json credits)
 # Amounts pass through the save files with single precision: the same balance, to binary32.
-awk -v a="$again" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= b * 2 ^ -24) }' \
-  || fail "the next start holds $again credits, the session ended with $reported"
+same_binary32 "$again" "$reported" || fail "the next start holds $again credits, the session ended with $reported"
 "$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
 # The server confirms and the log lets go of the older entries; the return is among the last.
 grep -q 'EnterTower' log-entries.txt || fail "the log lacks the return: $(tail -n 5 log-entries.txt)"

@@ -7,6 +7,7 @@
 set -euo pipefail
 game=$1
 check=$2
+source "$(dirname "$0")/ledger.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -77,15 +78,10 @@ grep -q 'Hired .* for 100 credits' log.txt || fail "no hire: $(grep -c delivered
 [ "$(grep -c 'Applied AssignCrewMemberTransaction' log.txt)" = 2 ] || fail "the member was not seated twice"
 grep -q 'Applied ResignCrewMemberTransaction' log.txt || fail "the member was not sent away"
 grep -q 'ship_1_1 delivered' log.txt || fail "the crewed ship 1 never delivered by itself"
-# Deliveries add, purchases and the hire subtract; the balance started at 0.
-expected=$(awk '
-  / delivered .* credits$/ { sum += $(NF - 1) }
-  /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
-  /\[CrewMemberList\] Hired .* for .* credits$/ { sum -= $(NF - 1) }
-  END { printf "%.6f", sum }' log.txt)
-reported=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' report.json)
-awk -v a="$expected" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 1e-6 * (1 + b)) }' \
-  || fail "credits: the log accounts for $expected, the report says $reported"
+# The balance started at 0.
+expected=$(logged_credits log.txt)
+reported=$(report_number report.json credits)
+same_credits "$expected" "$reported" || fail "credits: the log accounts for $expected, the report says $reported"
 
 for shot in floor new-ship crew-list choice seated floor-crewed leave; do
   "$check" "$shot.png" || fail "$shot.png does not show the screen"

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# A new player's first five minutes, headless, from a fresh install, played only by tapping what
+# the screens show: the first ship is sent out by hand and floor 1 upgraded to level 10, where
+# the second ship is bought on the floor screen; a pilot is hired from a seat's crew list, who
+# then flies ship 0 without taps; floor 2 is claimed; the player leaves for 8 hours, takes the
+# idle reward on return and claims floors 3 and 4 with it. Every step leaves a screenshot; the
+# report's credits are the log's deliveries and reward minus its purchases, and the save game
+# (partitions and log) reads back into the same balance.
+# The shipped balancing pays for floor 2 within the five minutes; floors 3 (5000 credits) and 4
+# (50000) only with the idle reward, as floor 1 then earns about 60 credits a second at best.
+set -euo pipefail
+game=$1
+tool=$2
+check=$3
+source "$(dirname "$0")/ledger.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir shots
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+away=28800
+shots=(fresh upgraded floor-screen new-ship crew-list choice seated floor-2 away reward floor-4)
+# One round of a ship without a pilot: tap the ships, wait for their delivery, then the taps.
+round() {
+  local ships=$1
+  shift
+  for ship in $ships; do echo "tap $ship"; done
+  echo "wait 8.2"
+  for button in "$@"; do echo "tap $button"; done
+}
+{
+  echo "wait 1"
+  echo "tap DSGVOAcceptAll"
+  echo "wait 2"
+  echo "screenshot shots/fresh.png"
+  # Every delivery buys the next level while it is affordable: level 10 after 11 rounds.
+  for r in $(seq 1 11); do round ship_1_0 FloorUpgrade_1; done
+  echo "screenshot shots/upgraded.png"
+  # Two more rounds save the second ship's price.
+  for r in $(seq 1 2); do round ship_1_0; done
+  echo "tap FloorHangar_1"
+  echo "wait 0.5"
+  echo "screenshot shots/floor-screen.png"
+  echo "tap BuyShip_1"
+  echo "wait 0.5"
+  echo "screenshot shots/new-ship.png"
+  echo "tap NewShipOk"
+  echo "wait 0.5"
+  echo "tap FloorScreenClose"
+  echo "wait 0.5"
+  round "ship_1_0 ship_1_1"
+  # A pilot for ship 0: its first seat, a hire, the first candidate.
+  echo "tap FloorHangar_1"
+  echo "wait 0.5"
+  echo "tap CrewSeat_0_0"
+  echo "wait 0.5"
+  echo "screenshot shots/crew-list.png"
+  echo "tap CrewHire"
+  echo "wait 3"
+  echo "screenshot shots/choice.png"
+  echo "tap CrewAcceptA"
+  echo "wait 0.5"
+  echo "tap CrewListClose"
+  echo "wait 0.5"
+  echo "screenshot shots/seated.png"
+  echo "tap FloorScreenClose"
+  echo "wait 0.5"
+  for r in $(seq 1 8); do round ship_1_1 FloorUpgrade_1; done
+  for r in $(seq 1 3); do round ship_1_1; done
+  echo "tap ConstructionClaim_2"
+  echo "wait 1"
+  echo "screenshot shots/floor-2.png"
+  for r in $(seq 1 6); do round "ship_1_1 ship_2_0" FloorUpgrade_1 FloorUpgrade_2; done
+  echo "screenshot shots/away.png"
+  echo "pause"
+  echo "warp $away"
+  echo "resume"
+  echo "wait 2"
+  echo "screenshot shots/reward.png"
+  echo "tap IdleRewardTake"
+  echo "wait 2"
+  echo "tap ConstructionClaim_3"
+  echo "wait 1"
+  echo "tap ConstructionClaim_4"
+  echo "wait 1"
+  echo "screenshot shots/floor-4.png"
+  echo "quit"
+} > session.txt
+
+"$game" --headless --data-dir data --script session.txt --report report.json > log.txt 2>&1 \
+  || fail "session: $(tail -n 5 log.txt)"
+
+played=$(awk -v s="$(report_number report.json simulatedSeconds)" -v a="$away" 'BEGIN { printf "%.1f", s - a }')
+awk -v p="$played" 'BEGIN { exit !(p <= 300) }' || fail "the session took $played seconds of play"
+for floor in 2 3 4; do
+  grep -q "Claimed floor $floor for" log.txt || fail "floor $floor was not claimed"
+done
+[ "$(grep -c 'Bought ship 1 of floor 1 for' log.txt)" = 1 ] || fail "ship 1 was not bought once"
+hired=$(sed -n 's/.*\[CrewMemberList\] Hired \(.*\) for [-0-9.e+]* credits$/\1/p' log.txt)
+[ -n "$hired" ] || fail "no pilot was hired"
+grep -q 'Applied AssignCrewMemberTransaction' log.txt || fail "the pilot was not seated"
+awk '/Hired / { hired = 1 } hired && /ship_1_0 delivered/ { n++ } END { exit !(n >= 3) }' log.txt \
+  || fail "the pilot did not fly ship 0"
+reward=$(sed -n 's/.*Idle reward taken: \([-0-9.e+]*\) credits$/\1/p' log.txt)
+awk -v r="${reward:-0}" 'BEGIN { exit !(r > 0) }' || fail "no idle reward"
+grep -q 'Applied EnterTowerTransaction' log.txt || fail "the return was not booked"
+
+expected=$(logged_credits log.txt)
+reported=$(report_number report.json credits)
+same_binary32 "$expected" "$reported" || fail "credits: the log accounts for $expected, the report says $reported"
+
+previous=""
+for shot in "${shots[@]}"; do
+  "$check" "shots/$shot.png" || fail "$shot.png does not show the screen"
+  if [ -n "$previous" ]; then
+    "$check" "shots/$shot.png" --differs-from "shots/$previous.png" || fail "$shot.png looks like $previous.png"
+  fi
+  previous=$shot
+done
+
+# The save game read back: the partitions and the log read without errors, the log continues the
+# stored partitions, and the next start (the files plus the log's newer entries) holds the balance,
+# the pilot and the four floors.
+"$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
+"$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
+log_continues_partitions partitions.txt log-entries.txt || fail "the log does not continue the partitions"
+printf 'wait 1\nids again-ids.txt\nquit\n' > again.txt
+"$game" --headless --data-dir data --script again.txt --report again.json > again-log.txt 2>&1 \
+  || fail "second start: $(tail -n 5 again-log.txt)"
+# The pilot goes on flying in the second run: its deliveries come on top.
+again=$(report_number again.json credits)
+continued=$(awk -v a="$reported" -v b="$(logged_credits again-log.txt)" 'BEGIN { printf "%.6f", a + b }')
+same_binary32 "$again" "$continued" \
+  || fail "the next start holds $again credits, the session and its deliveries since make $continued"
+grep -q $'^ConstructionClaim_5\t.*\tvisible\t' again-ids.txt || fail "the next start offers no floor 5"
+grep -q $'^FloorUpgrade_4\t' again-ids.txt || fail "the next start lacks floor 4"
+grep -qF "$hired" partitions.txt || fail "the towers partition lacks the pilot $hired"
+echo "played $played s, reward $reward, credits $reported: 1 passed, 0 failed"
