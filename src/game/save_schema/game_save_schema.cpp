@@ -4,6 +4,7 @@
 
 #include "game/boosts/boost_transactions.h"
 #include "game/crew/crew_transactions.h"
+#include "game/items/item_transactions.h"
 #include "game/minigame/mini_game_transactions.h"
 #include "game/tower/transactions/tower_transactions.h"
 #include "game/vip/vip_transactions.h"
@@ -16,7 +17,7 @@ std::vector<const gamedb::GameDBType*> GameDBTypes() {
   namespace tx = Tamsel::SaveGame::Transactions;
   for (const auto& feature :
        {tx::TowerTransactionTypes(), tx::BoostTransactionTypes(), tx::CrewTransactionTypes(),
-        tx::VipTransactionTypes(), tx::MiniGameTransactionTypes()}) {
+        tx::VipTransactionTypes(), tx::MiniGameTransactionTypes(), tx::ItemTransactionTypes()}) {
     types.insert(types.end(), feature.begin(), feature.end());
   }
   return types;
