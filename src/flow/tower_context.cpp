@@ -15,6 +15,7 @@
 #include "flow/lifecycle.h"
 #include "flow/player_level_context.h"
 #include "flow/scene_contexts.h"
+#include "game/items/item_use.h"
 #include "game/ships/income_util.h"
 #include "game/tower/economy/player_level.h"
 #include "game/tower/economy/settlement_time_table.h"
@@ -24,13 +25,17 @@
 #include "game/vip/context/vip_context.h"
 #include "localization/language_manager.h"
 #include "statemachine/platform.h"
+#include "ui/double_income/double_income_screen.h"
 #include "ui/floor/floor_upgrade_screen.h"
 #include "ui/haptics.h"
+#include "ui/inventory/inventory_screen.h"
 #include "ui/language/language_select_screen.h"
 #include "ui/map/map_screen.h"
 #include "ui/menu/game_menu_screen.h"
 #include "ui/menu/leave_game_screen.h"
 #include "ui/screen_controller.h"
+#include "ui/tower/hud_bars.h"
+#include "ui/tower/hud_particles.h"
 #include "ui/tower/tower_screens.h"
 
 namespace varnok::game {
@@ -380,6 +385,67 @@ void TowerContext::applySettings() {
   platform.appInfo.SetTargetFrameRate(settings.TargetFPS());
 }
 
+void TowerContext::ShowDoubleIncomeBoostScreen() {
+  auto* layer = menu();
+  if (layer == nullptr) return;
+  const bool vip = vipActive();
+  auto config = std::make_shared<ui::DoubleIncomeScreen::Config>();
+  config->VipExpiry = services.balancing.vip.VipExpiry(TimeManager::UtcNow());
+  config->CreditsFactor = [this] {
+    return services.saveGame->IsInitialized() ? services.globalBoosts.CreditsBoost.BoostFactor() : 1.0f;
+  };
+  const char* screenId = vip ? ui::DoubleIncomeScreen::VipId : ui::DoubleIncomeScreen::NoAdsId;
+  config->ClosedCallback = [screenId] {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(screenId));
+  };
+  layer->PushScreen(ui::DoubleIncomeScreenTemplate(vip), config);
+}
+
+void TowerContext::ShowInventroyScreen() {
+  auto* layer = menu();
+  if (layer == nullptr || !services.saveGame->IsInitialized()) return;
+  auto config = std::make_shared<ui::InventoryScreen::Config>();
+  config->Services = viewServices();
+  config->ItemBoostRunning = [this] {
+    return services.saveGame->IsInitialized() &&
+           services.globalBoosts.CreditsBoost.IsItemBoostActive(TimeManager::UtcNow());
+  };
+  config->InstantCreditsAmount = [this](balancing::ItemTypes item) {
+    return items::InstantCreditsAmount(item, GetGlobalIncomePerSecond());
+  };
+  config->UseBoostItem = [this](balancing::ItemTypes item) { return useBoostItem(item); };
+  config->UseInstantCredits = [this](const ui::ItemConfig& item, double amount, engine::Vec2 from) {
+    return useInstantCreditsItem(item, amount, from);
+  };
+  config->ClosedCallback = [] {
+    if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::InventoryScreen::Id));
+  };
+  layer->PushScreen(ui::InventoryScreenTemplate(), config);
+}
+
+bool TowerContext::useBoostItem(balancing::ItemTypes item) {
+  if (!services.saveGame->IsInitialized()) return false;
+  const items::ItemUse use{*services.saveGame, services.currency, services.globalBoosts, TimeManager::UtcNow()};
+  if (!items::UseBoostItem(use, item)) return false;
+  log.Info("Used " + balancing::ItemTypeName(item));
+  return true;
+}
+
+bool TowerContext::useInstantCreditsItem(const ui::ItemConfig& item, double amount, engine::Vec2 from) {
+  if (!services.saveGame->IsInitialized()) return false;
+  const items::ItemUse use{*services.saveGame, services.currency, services.globalBoosts, TimeManager::UtcNow()};
+  if (!items::UseInstantCreditsItem(use, item.type, amount)) return false;
+  const std::string name = balancing::ItemTypeName(item.type);
+  std::ostringstream line;
+  line << "Used " << name << " for " << std::setprecision(17) << amount << " credits";
+  log.Info(line.str());
+  services.telemetry->TrackCurrencySpend(name, 1, "Inventory");
+  if (auto* particles = ui::HudParticleManager::Instance()) {
+    particles->SpawnParticles(item.hudParticle, from, 20, ui::TopHudUI::CreditsId);
+  }
+  return true;
+}
+
 void TowerContext::ShowLevelUpScreen() {
   auto* level = PlayerLevelContext::Instance();
   auto* layer = menu();
@@ -455,6 +521,8 @@ ui::TowerViewServices TowerContext::viewServices() {
     }
   };
   view.openMap = [this] { ShowMap(); };
+  view.openInventory = [this] { ShowInventroyScreen(); };
+  view.openDoubleIncome = [this] { ShowDoubleIncomeBoostScreen(); };
   auto random = std::make_shared<std::mt19937>(std::random_device{}());
   view.roll = [random] { return std::uniform_real_distribution<float>(0, 1)(*random); };
   return view;

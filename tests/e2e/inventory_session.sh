@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The bottom bar's screens, headless, with the items profile laid over the shipped content (its
+# first two level rewards are two Boost_x2_1h and one Honey_1h): the player earns two levels,
+# takes both rewards, opens the inventory from the bottom bar, uses a boost item there (the boost
+# starts and one item is left), reopens it from the boost floor and uses the credit pack (it pays
+# an hour of the income of all towers at once), then opens the double-income screen and closes
+# it. The report's credits hold the payout, the partitions the item counts and the boost, and the
+# log the boost and the payout as transactions; the double-income screen grants nothing.
+set -euo pipefail
+game=$1
+tool=$2
+content=$3
+profile=$4
+shots=${5:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+cp -r "$content" content
+cp -r "$profile"/. content
+
+{
+  echo "wait 1"
+  echo "tap DSGVOAcceptAll"
+  echo "wait 2"
+  for round in $(seq 1 15); do
+    echo "tap ship_1_0"
+    echo "wait 8.2"
+    echo "tap FloorUpgrade_1"
+  done
+  echo "tap TopBarLevel"
+  echo "wait 1"
+  echo "tap LevelUpTake"
+  echo "wait 0.5"
+  echo "tap LevelUpTake"
+  echo "wait 1"
+  echo "tap BottomBarInventory"
+  echo "wait 1"
+  echo "ids inventory-ids.txt"
+  echo "screenshot inventory.png"
+  echo "tap InventoryUse_Boost_x2_1h"
+  echo "wait 1"
+  echo "screenshot confirm.png"
+  echo "tap ItemUseConfirm"
+  echo "wait 1"
+  echo "screenshot inventory-boost.png"
+  echo "back"
+  echo "wait 1"
+  echo "tap BoostFloorButton"
+  echo "wait 1"
+  echo "tap InventoryUse_Honey_1h"
+  echo "wait 1"
+  echo "screenshot confirm-credits.png"
+  echo "tap ItemUseConfirm"
+  echo "wait 2"
+  echo "tap BottomBarDoubleIncome"
+  echo "wait 1"
+  echo "ids double-income-ids.txt"
+  echo "screenshot double-income.png"
+  echo "tap DoubleIncomeClose"
+  echo "wait 1"
+  echo "quit"
+} > session.txt
+
+status=0
+"$game" --headless --data-dir data --content-dir content --script session.txt --report report.json > log.txt 2>&1 \
+  || status=$?
+# A fifth argument keeps the screenshots, the id lists and the log there, to look at.
+if [ -n "$shots" ]; then cp ./*.png ./*.txt "$shots"/ 2>/dev/null || true; fi
+[ "$status" = 0 ] || fail "session: $(tail -n 5 log.txt)"
+
+grep -q $'^InventoryUse_Boost_x2_1h\t.*\tvisible\tenabled$' inventory-ids.txt \
+  || fail "no use button for the boost item: $(cat inventory-ids.txt)"
+grep -q $'^InventoryUse_Honey_1h\t.*\tvisible\tenabled$' inventory-ids.txt || fail "no use button for the credit pack"
+grep -q $'^DoubleIncomeClose\t' double-income-ids.txt || fail "no double-income screen: $(cat double-income-ids.txt)"
+grep -q '\[TowerContext\] Used Boost_x2_1h$' log.txt || fail "the boost item was not used"
+payout=$(sed -n 's/.*\[TowerContext\] Used Honey_1h for \([-0-9.e+]*\) credits$/\1/p' log.txt)
+[ -n "$payout" ] || fail "the credit pack was not used"
+awk -v p="$payout" 'BEGIN { exit !(p > 0) }' || fail "the credit pack paid $payout"
+
+# Deliveries and the payout add, purchases subtract; the balance started at 0.
+expected=$(awk '
+  / delivered .* credits$/ { sum += $(NF - 1) }
+  /\[TowerContext\] Used Honey_1h for / { sum += $(NF - 1) }
+  /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
+  END { printf "%.6f", sum }' log.txt)
+reported=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' report.json)
+awk -v a="$expected" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 1e-6 * (1 + b)) }' \
+  || fail "credits: the log accounts for $expected, the report says $reported"
+
+"$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
+"$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
+grep -q 'transactionName: UseInstantCredits$' log-entries.txt || fail "no payout in the log: $(grep transactionName log-entries.txt)"
+[ "$(grep -c 'transactionName: AddGlobalBoost$' log-entries.txt)" = 1 ] \
+  || fail "boosts in the log: $(grep transactionName log-entries.txt)"
+echo "payout $payout, credits $reported: 1 passed, 0 failed"
