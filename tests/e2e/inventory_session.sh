@@ -12,6 +12,7 @@ tool=$2
 content=$3
 profile=$4
 shots=${5:-}
+source "$(dirname "$0")/ledger.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -80,19 +81,21 @@ payout=$(sed -n 's/.*\[TowerContext\] Used Honey_1h for \([-0-9.e+]*\) credits$/
 [ -n "$payout" ] || fail "the credit pack was not used"
 awk -v p="$payout" 'BEGIN { exit !(p > 0) }' || fail "the credit pack paid $payout"
 
-# Deliveries and the payout add, purchases subtract; the balance started at 0.
-expected=$(awk '
-  / delivered .* credits$/ { sum += $(NF - 1) }
-  /\[TowerContext\] Used Honey_1h for / { sum += $(NF - 1) }
-  /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
-  END { printf "%.6f", sum }' log.txt)
-reported=$(sed -n 's/.*"credits": \([-0-9.e+]*\).*/\1/p' report.json)
-awk -v a="$expected" -v b="$reported" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 1e-6 * (1 + b)) }' \
-  || fail "credits: the log accounts for $expected, the report says $reported"
+expected=$(logged_credits log.txt)
+reported=$(report_number report.json credits)
+same_credits "$expected" "$reported" || fail "credits: the log accounts for $expected, the report says $reported"
 
+# The save game read back: the log holds the boost and the payout and continues the stored
+# partitions, and the next start (files plus the log's newer entries) holds the balance.
 "$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
 "$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
+if [ -n "$shots" ]; then cp partitions.txt log-entries.txt "$shots"/; fi
 grep -q 'transactionName: UseInstantCredits$' log-entries.txt || fail "no payout in the log: $(grep transactionName log-entries.txt)"
 [ "$(grep -c 'transactionName: AddGlobalBoost$' log-entries.txt)" = 1 ] \
   || fail "boosts in the log: $(grep transactionName log-entries.txt)"
+log_continues_partitions partitions.txt log-entries.txt || fail "the log does not continue the partitions"
+"$game" --headless --seconds 1 --data-dir data --content-dir content --report again.json > again-log.txt 2>&1 \
+  || fail "second start: $(tail -n 5 again-log.txt)"
+again=$(report_number again.json credits)
+same_binary32 "$again" "$reported" || fail "the next start holds $again credits, the session ended with $reported"
 echo "payout $payout, credits $reported: 1 passed, 0 failed"
