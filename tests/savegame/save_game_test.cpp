@@ -93,8 +93,10 @@ TEST(GameDBSaveGame, TheGamesCatalogueRegistersEveryNameOnce) {
   EXPECT_EQ(helper.GetPartitionNames(),
             (std::vector<std::string>{"Towers", "Inventory", "Statistics"}));
   // The seventeen bookkeeping transactions, the ten of the towers (InitGame among them once),
-  // the eight of the boosts, the three of the crew, the two of VIP and the three of the mini-game.
-  EXPECT_EQ(helper.GetTransactionNames().size(), 43u);
+  // the eight of the boosts, the three of the crew, the two of VIP, the three of the mini-game and
+  // the three of the items.
+  EXPECT_EQ(helper.GetTransactionNames().size(), 46u);
+  EXPECT_NE(helper.GetTransactionType("UseInstantCredits"), nullptr);
   EXPECT_NE(helper.GetTransactionType("InitGame"), nullptr);
 }
 
