@@ -237,6 +237,7 @@ ScreenTemplate InventoryScreenTemplate() {
             items.Add<engine::UiRect>().SetStretch();
             screen.itemList = &items;
             screen.emptyText = &kit::AddLocalizedLabel(panel, "Empty", text::Empty, {0, 20}, {420, 120}, 22);
+            kit::AddSprite(screen.emptyText->Object(), "EmptyImage", "chest", {0, -104}, {80, 80}, kit::Muted);
             screen.closeButton = &kit::AddLocalizedButton(panel, InventoryScreen::CloseButtonId, text::Close,
                                                           {0, PanelSize.y / 2 - 44}, {200, 56}, false);
             return screen;
