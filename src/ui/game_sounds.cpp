@@ -20,6 +20,13 @@ std::vector<Tone> tap() {
            .attack = 0.001f}};
 }
 
+// A dull low knock, falling.
+std::vector<Tone> refused() {
+  return {{.start = 0, .length = 0.09f, .frequency = 220, .endFrequency = 150, .gain = 0.45f, .wave = Waveform::Triangle},
+          {.start = 0, .length = 0.015f, .frequency = 1, .endFrequency = 1, .gain = 0.08f, .wave = Waveform::Noise,
+           .attack = 0.001f}};
+}
+
 // Two bright coin notes, the second ringing on.
 std::vector<Tone> delivery() {
   return {{.start = 0, .length = 0.09f, .frequency = note(14), .endFrequency = note(14), .gain = 0.45f,
@@ -116,6 +123,7 @@ std::shared_ptr<const engine::AudioClip> make(const std::vector<Tone>& tones, in
 engine::ClipLibrary Generate(int sampleRate) {
   return {
       {Tap, make(tap(), sampleRate, 0.5f)},
+      {Refused, make(refused(), sampleRate, 0.4f)},
       {Delivery, make(delivery(), sampleRate, 0.6f)},
       {Upgrade, make(upgrade(), sampleRate, 0.7f)},
       {LevelUp, make(levelUp(), sampleRate, 0.8f)},

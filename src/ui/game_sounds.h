@@ -8,6 +8,8 @@
 namespace varnok::ui::sounds {
 
 inline constexpr const char* Tap = "Tap";
+// A tap on something that cannot act now (a ship on its round).
+inline constexpr const char* Refused = "Refused";
 inline constexpr const char* Delivery = "Delivery";
 inline constexpr const char* Upgrade = "Upgrade";
 inline constexpr const char* LevelUp = "LevelUp";

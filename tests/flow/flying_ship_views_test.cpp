@@ -1,19 +1,27 @@
-// The ships of the running tower as the tutorial and the scene's pool meet them: the tutorial
-// lets a ship fly only when its interface id is allowed and hears the accepted tap, and a ship
-// returned to the pool comes back as a fresh placeholder that answers taps again.
+// The ships of the running tower as the player, the tutorial and the scene's pool meet them:
+// what a tap does and who hears it, which effects each state shows, the burst of a ship bought,
+// the tutorial's highlight, and a ship returned to the pool that comes back as a fresh
+// placeholder answering taps again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/context_config_store.h"
+#include "engine/audio/null_audio.h"
 #include "engine/ui/ui_system.h"
 #include "flow/scene_contexts.h"
 #include "flow_fixture.h"
+#include "game/tower/economy/tower_actions.h"
 #include "savegame/towers.h"
 #include "tutorial/tutorial_ui_manager.h"
+#include "ui/game_sounds.h"
 #include "ui/pooled_object_manager.h"
+#include "ui/tower/floor_ui.h"
+#include "ui/tower/flying_ship_ui.h"
 #include "ui/tower/tower_ui.h"
 #include "ui/ui_manager.h"
 
@@ -49,23 +57,238 @@ struct ShipFixture : FlowFixture {
   int clickConnection = 0;
 };
 
-TEST(FlyingShipViews, TheTutorialLetsAShipFlyOnlyWhenItsIdIsAllowed) {
+// Headless runs play into silence; what would have played is recorded.
+engine::NullAudio& Output(FlowFixture& f) {
+  auto* silent = dynamic_cast<engine::NullAudio*>(f.services.audioOutput.get());
+  if (silent == nullptr) throw std::logic_error("a run without a sound device plays into NullAudio");
+  return *silent;
+}
+
+std::vector<std::string> EffectsSince(const engine::NullAudio& audio, size_t from) {
+  std::vector<std::string> clips;
+  for (size_t i = from; i < audio.History().size(); ++i) clips.push_back(audio.History()[i].request.clip);
+  return clips;
+}
+
+// What a tap on a ship does, by the ship's state and the tutorial's blocking: only a real ship
+// waiting at its dock flies out, and only such a tap reaches the tutorial.
+TEST(FlyingShipViews, ATapSendsOutOnlyAWaitingRealShipAndOnlyThatTapReachesTheTutorial) {
   ShipFixture f;
   ASSERT_TRUE(f.BootToTower());
   f.host.RunFrames(2);
   ui::FlyingShipUI& ship = *f.Dock(1, 0).ship;
   ASSERT_EQ(ship.ShipState(), State::Hover) << "no crew: it waits at its dock";
   auto& gating = tutorial::TutorialUIManager::Instance();
+  auto& audio = Output(f);
+  int placeholderTaps = 0;
+  ship.Clicked.Connect([&](ui::FlyingShipUI&) { ++placeholderTaps; });
 
-  gating.BlockButtons();
-  f.Tap("ship_1_0");
-  EXPECT_EQ(ship.ShipState(), State::Hover) << "blocked";
-  EXPECT_TRUE(f.clicked.empty());
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    State after;
+    std::vector<std::string> heardByTutorial;
+    std::vector<std::string> sounds;
+    int placeholderTaps;
+  };
+  const std::vector<Case> cases{
+      {"blocked, its id not allowed: ignored entirely", [&] { gating.BlockButtons(); }, State::Hover, {}, {}, 0},
+      {"blocked, its id allowed: it flies", [&] { gating.AllowButton("ship_1_0"); }, State::FlyOut,
+       {"ship_1_0"}, {ui::sounds::Tap}, 0},
+      {"on its round: refused", [] {}, State::FlyOut, {}, {ui::sounds::Refused}, 0},
+      {"on its round, blocked and not allowed: ignored entirely", [&] { gating.BlockButtons(); }, State::FlyOut,
+       {}, {}, 0},
+      {"waiting again, nothing blocked: it flies",
+       [&] {
+         gating.UnblockButtons();
+         ship.SetProgress(0);
+       },
+       State::FlyOut, {"ship_1_0"}, {ui::sounds::Tap}, 0},
+      {"a placeholder asks for the floor screen: its floor presses the hangar button",
+       [&] {
+         ship.SetHoloMode(true);
+         ship.SetProgress(0);
+       },
+       State::Hover, {ui::FloorUI::HangarButtonId(1)}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setUp();
+    f.clicked.clear();
+    placeholderTaps = 0;
+    const size_t before = audio.History().size();
+    f.Tap("ship_1_0");
+    EXPECT_EQ(ship.ShipState(), c.after);
+    EXPECT_EQ(f.clicked, c.heardByTutorial);
+    EXPECT_EQ(EffectsSince(audio, before), c.sounds);
+    EXPECT_EQ(placeholderTaps, c.placeholderTaps);
+  }
+}
 
-  gating.AllowButton("ship_1_0");
-  f.Tap("ship_1_0");
-  EXPECT_EQ(ship.ShipState(), State::FlyOut);
-  EXPECT_EQ(f.clicked, std::vector<std::string>{"ship_1_0"}) << "the tutorial hears the tap";
+// What each state shows, over a ship's transitions in order: the jet exactly while it flies, the
+// frame and one tap indicator exactly while a real ship without crew waits at its dock.
+TEST(FlyingShipViews, EachTransitionShowsTheJetTheFrameAndTheTapIndicatorOfItsState) {
+  ShipFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(2);
+  ui::FloorDockUI& dock = f.Dock(1, 0);
+  ui::FlyingShipUI* ship = dock.ship;
+  auto* pools = ui::PooledObjectManager::Instance();
+  ASSERT_NE(pools, nullptr);
+  const auto* tower = f.services.balancing.towers.GetById("Tower_01");
+
+  struct Shown {
+    State state;
+    bool body;
+    bool jet;
+    bool frame;
+    int indicators;
+    bool operator==(const Shown&) const = default;
+  };
+  const auto shown = [&] {
+    int indicators = 0;
+    for (auto* indicator : f.host.GetWorld().FindComponents<ui::ShipTapIndicator>()) {
+      if (indicator->IsActiveAndEnabled()) ++indicators;
+    }
+    return Shown{ship->ShipState(), ship->bodyImage->Object().ActiveSelf(), ship->jet->ActiveSelf(),
+                 ship->highlightFrame->ActiveSelf(), indicators};
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Shown expected;
+  };
+  const std::vector<Step> steps{
+      {"a real ship without crew waits", [] {}, {State::Hover, true, false, true, 1}},
+      {"tapped, it flies out", [&] { f.Tap("ship_1_0"); }, {State::FlyOut, true, true, false, 0}},
+      {"it turns back",
+       [&] { ASSERT_TRUE(f.host.RunUntil([&] { return ship->ShipState() == State::FlyIn; }, 5)); },
+       {State::FlyIn, true, true, false, 0}},
+      {"it unloads",
+       [&] { ASSERT_TRUE(f.host.RunUntil([&] { return ship->ShipState() == State::Unload; }, 5)); },
+       {State::Unload, true, false, false, 0}},
+      {"delivered, it waits again",
+       [&] { ASSERT_TRUE(f.host.RunUntil([&] { return ship->ShipState() == State::Hover; }, 10)); },
+       {State::Hover, true, false, true, 1}},
+      {"turned placeholder, it waits unmarked", [&] { ship->SetHoloMode(true); }, {State::Hover, true, false, false, 0}},
+      {"real again", [&] { ship->SetHoloMode(false); }, {State::Hover, true, false, true, 1}},
+      {"restored mid-flight", [&] { ship->SetProgress(0.25f); }, {State::FlyIn, true, true, false, 0}},
+      {"with crew it waits unmarked, for one frame",
+       [&] {
+         f.saveGame->state.Edit<Towers>().GetTower("Tower_01").GetFloor(1).AssignCrewMember(0, 0, "pilot");
+         ship->UpdateUI();
+         ship->SetProgress(0);
+       },
+       {State::Hover, true, false, false, 0}},
+      {"and is gone the next", [&] { f.host.RunFrames(1); }, {State::FlyOut, true, true, false, 0}},
+      {"returned to the pool", [&] { pools->ReleaseObject(ship->Object()); },
+       {State::Disabled, false, false, false, 0}},
+      {"taken again for display only",
+       [&] {
+         ship = &ui::TakeFlyingShip(dock.Object(), {});
+         ship->SetBalancing(tower, 1, 0);
+         ship->StartStaticAnim();
+       },
+       {State::Static, true, false, false, 0}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    const Shown now = shown();
+    EXPECT_EQ(now.state, step.expected.state);
+    EXPECT_EQ(now.body, step.expected.body);
+    EXPECT_EQ(now.jet, step.expected.jet);
+    EXPECT_EQ(now.frame, step.expected.frame);
+    EXPECT_EQ(now.indicators, step.expected.indicators) << "one indicator at most, removed on every transition";
+  }
+}
+
+TEST(FlyingShipViews, TheTapIndicatorHoversOverTheShipInItsContainerOrOnTheShip) {
+  ShipFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(2);
+  ui::FloorUI& floor = *f.host.GetWorld().FindComponents<ui::TowerUI>().front()->Floors().at(1);
+  ui::FlyingShipUI& ship = *f.Dock(1, 0).ship;
+  ui::ShipTapIndicator* indicator = ship.TapIndicator();
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(indicator->Object().Parent(), &floor.Object()) << "the floor is the configured container";
+  const auto centreOf = [](const engine::GameObject& object) {
+    return object.Get<engine::UiRect>()->ScreenRect().Center();
+  };
+  const auto* root = ship.Object().Get<engine::UiRect>();
+  const float scale = root->ToScreen().scale.y;
+  EXPECT_NEAR(centreOf(indicator->Object()).x, centreOf(ship.Object()).x, 0.5f);
+  EXPECT_NEAR(centreOf(indicator->Object()).y, centreOf(ship.Object()).y - ui::ShipTapIndicator::Lift * scale, 0.5f);
+
+  ship.tapIndicatorContainer = nullptr;
+  ship.SetProgress(0);
+  f.host.RunFrames(1);
+  indicator = ship.TapIndicator();
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(indicator->Object().Parent(), &ship.Object()) << "without a container, on the ship";
+  EXPECT_NEAR(centreOf(indicator->Object()).x, centreOf(ship.Object()).x, 0.5f);
+  EXPECT_NEAR(centreOf(indicator->Object()).y, centreOf(ship.Object()).y - ui::ShipTapIndicator::Lift * scale, 0.5f);
+}
+
+TEST(FlyingShipViews, OnlyAShipBoughtWhileTheFloorIsShownArrivesWithTheBurst) {
+  ShipFixture f;
+  auto& floorRecord = *f.services.balancing.floorRecords.front();
+  floorRecord.shipUnlocks.push_back({1, 50});
+  floorRecord.balancing.back().shipCount = 2;
+  floorRecord.balancing.front().shipCount = 2;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(1);
+  ui::FlyingShipUI& first = *f.Dock(1, 0).ship;
+  ui::FlyingShipUI& second = *f.Dock(1, 1).ship;
+  EXPECT_FALSE(first.spawnBurst->IsPlaying()) << "a ship bought before is simply there";
+  ASSERT_TRUE(second.HoloMode());
+
+  f.services.currency.SetCredits(50);
+  const TowerActionContext context{*f.services.saveGame, f.services.currency, {}, DateTime{}};
+  ASSERT_TRUE(BuyShip(context, *f.services.balancing.towers.GetById("Tower_01"), 1, 1));
+  EXPECT_FALSE(second.HoloMode());
+  EXPECT_TRUE(second.spawnBurst->IsPlaying());
+  EXPECT_TRUE(second.spawnBurst->Object().ActiveInHierarchy());
+  EXPECT_FALSE(first.spawnBurst->IsPlaying());
+  f.host.RunFor(ui::ShipSpawnBurst::Duration + 0.2);
+  EXPECT_FALSE(second.spawnBurst->IsPlaying());
+  EXPECT_FALSE(second.spawnBurst->Object().ActiveSelf()) << "gone once played";
+}
+
+TEST(FlyingShipViews, TheTutorialHighlightsAShipOnceAndItsWishReachesAShipTakenLater) {
+  ShipFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(1);
+  auto& gating = tutorial::TutorialUIManager::Instance();
+  ui::FloorDockUI& dock = f.Dock(1, 0);
+  ui::FlyingShipUI* ship = dock.ship;
+  const auto markers = [&] {
+    int count = 0;
+    for (auto* object : ship->Object().Children()) {
+      if (object->ActiveSelf() && object->Name() == "HighlightMarker") ++count;
+    }
+    return count;
+  };
+
+  gating.HighlightUI("ship_1_0");
+  gating.HighlightUI("ship_1_0");
+  EXPECT_TRUE(ship->IsHighlighted());
+  EXPECT_EQ(markers(), 1) << "attached once";
+  EXPECT_EQ(f.log.Count("Enable highlight!"), 1);
+  gating.UnhighlightUI("ship_1_0");
+  EXPECT_FALSE(ship->IsHighlighted());
+  EXPECT_EQ(markers(), 0);
+
+  gating.HighlightUI("ship_1_0");
+  auto* pools = ui::PooledObjectManager::Instance();
+  pools->ReleaseObject(ship->Object());
+  EXPECT_FALSE(ship->IsHighlighted()) << "a released ship lets its marker go";
+  ship = &ui::TakeFlyingShip(dock.Object(), {});
+  EXPECT_FALSE(ship->IsHighlighted());
+  ship->SetBalancing(f.services.balancing.towers.GetById("Tower_01"), 1, 0);
+  EXPECT_TRUE(ship->IsHighlighted()) << "the stored wish reaches the ship as it takes the id";
+  EXPECT_EQ(markers(), 1);
+  EXPECT_EQ(f.log.Count("Enable highlight!"), 3);
 }
 
 TEST(FlyingShipViews, AShipReturnedToThePoolComesBackFreshAndAnswersTapsAgain) {

@@ -20,9 +20,9 @@ TEST(GameSounds, EveryEffectAndTheMusicIsAWellFormedClipThatDoesNotClip) {
     double minSeconds;
     double maxSeconds;
   };
-  const Case cases[] = {{sounds::Tap, 0.02, 0.2},      {sounds::Delivery, 0.1, 1},  {sounds::Upgrade, 0.1, 1},
-                        {sounds::LevelUp, 0.3, 1.5}, {sounds::Music, 4, 30},    {sounds::Alarm, 0.1, 1},
-                        {sounds::Explosion, 0.1, 1}, {sounds::Victory, 0.3, 1.5}};
+  const Case cases[] = {{sounds::Tap, 0.02, 0.2},     {sounds::Refused, 0.02, 0.2},  {sounds::Delivery, 0.1, 1},
+                        {sounds::Upgrade, 0.1, 1},  {sounds::LevelUp, 0.3, 1.5},   {sounds::Music, 4, 30},
+                        {sounds::Alarm, 0.1, 1},    {sounds::Explosion, 0.1, 1},   {sounds::Victory, 0.3, 1.5}};
   const auto clips = sounds::Generate(48000);
   EXPECT_EQ(clips.size(), std::size(cases)) << "no sound without its checks";
   for (const auto& c : cases) {

@@ -79,6 +79,7 @@ void FloorUI::Init(int32_t floor, const balancing::TowerBalancing* towerBalancin
     creditsConnection = services.currency->CreditsChanged.Connect([this] { refreshUpgradeButton(); });
   }
   updateUI();
+  initialised = true;
 }
 
 // The panel's id carries the floor number, so it registers once the number is known.
@@ -159,8 +160,11 @@ void FloorUI::updateUI() {
     }
   }
   for (FloorDockUI* dock : dockObjects) {
-    dock->SetHoloMode(!stored.HasBoughtShip(dock->dockId));
+    const bool bought = stored.HasBoughtShip(dock->dockId);
+    const bool arrives = initialised && bought && dock->HoloMode();
+    dock->SetHoloMode(!bought);
     dock->UpdateUI();
+    if (arrives && dock->ship != nullptr) dock->ship->PlaySpawnAnim();
   }
 }
 
@@ -208,6 +212,8 @@ void FloorUI::addDock(int32_t shipIdx) {
   dock.floorId = floorId;
   dock.dockId = shipIdx;
   FlyingShipUI& ship = TakeFlyingShip(object, services);
+  // Over the floor's buttons, so nothing covers the hint to tap.
+  ship.tapIndicatorContainer = &Object();
   dock.ship = &ship;
   ship.SetBalancing(tower, floorId, shipIdx);
   ship.Clicked.Connect([&dock](FlyingShipUI&) { dock.Clicked.Emit(dock); });

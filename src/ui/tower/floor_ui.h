@@ -104,6 +104,8 @@ class FloorUI final : public engine::Component {
 
   int32_t floorId = 0;
   bool noPilot = false;
+  // Set once Init has shown the floor: a ship turning real after that has just been bought.
+  bool initialised = false;
   std::vector<engine::Vec2> dockPositions;
   HighlightableUI* infoPanel = nullptr;
   const balancing::TowerBalancing* tower = nullptr;

@@ -1,6 +1,8 @@
 // FlyingShipUI: one dock's ship on screen. It runs the ship's round every frame, delivers its
-// credits into the in-memory balance, tells the tower of every state change and answers taps: a
-// real ship waiting at its dock flies out, a placeholder asks for the floor screen.
+// credits into the in-memory balance, tells the tower of every state change, shows its effects
+// (the jet while it flies; the frame and the tap indicator while a real ship without crew waits;
+// the burst when it is bought; the tutorial's highlight) and answers taps: a real ship waiting at
+// its dock flies out, a placeholder asks for the floor screen, a ship on its round refuses.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +16,33 @@
 #include "engine/ui/ui_rect.h"
 #include "game/balancing/tower_balancing.h"
 #include "game/ships/flying_ship.h"
+#include "ui/button_base.h"
 #include "ui/live_ref.h"
-#include "ui/stateful_button.h"
+#include "ui/menu_sound.h"
 #include "ui/tower/effect_widgets.h"
+#include "ui/tower/ship_effects.h"
 #include "ui/tower/tower_view_services.h"
 
 namespace varnok::ui {
+
+class FlyingShipUI;
+
+// The ship as the registry and the tutorial see it, under the ship's interface id: its taps (a
+// tap the tutorial's blocking refuses is ignored entirely), its highlight and its position. A
+// tutorial cannot hide a ship: it is always visible to them.
+class ShipButton final : public ButtonBase {
+ public:
+  LiveRef<FlyingShipUI> ship;
+
+  void EnableHighlight() override;
+  void DisableHighlight() override;
+  void ShowUI() override {}
+  void HideUI() override {}
+  bool IsVisible() const override { return true; }
+
+ protected:
+  void HandleTap() override;
+};
 
 class FlyingShipUI final : public engine::Component, public engine::IPoolable {
  public:
@@ -31,9 +54,18 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   LiveRef<engine::UiRect> body;
   LiveRef<engine::Image> bodyImage;
   LiveRef<engine::Image> progressBar;
-  LiveRef<StatefulButton> button;
+  LiveRef<ShipButton> button;
   // The delivery's amount, rising from the dock.
   LiveRef<FlyingTextUI> creditsText;
+  // The flame behind the hull, shown while the ship flies.
+  ObjectRef jet;
+  // Marks a real ship without crew waiting at its dock for a tap.
+  ObjectRef highlightFrame;
+  LiveRef<ShipSpawnBurst> spawnBurst;
+  // Where the tap indicator goes (above the floor's buttons, say); the ship itself when unset.
+  ObjectRef tapIndicatorContainer;
+  Sound acceptedTapSound;
+  Sound refusedTapSound;
 
   // A placeholder is tapped.
   engine::Signal<FlyingShipUI&> Clicked;
@@ -52,6 +84,14 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   bool HoloMode() const { return ship.HoloMode(); }
   void StartAnim();
   void StartStaticAnim();
+  // The burst of a ship just bought.
+  void PlaySpawnAnim();
+  // The tutorial's ring around the ship, attached once; the first attach says so in the log.
+  void EnableHighlight();
+  void DisableHighlight();
+  bool IsHighlighted() const { return highlightMarker != 0; }
+  // The indicator shown now, if any.
+  ShipTapIndicator* TapIndicator() const;
   float Progress() const { return ship.Progress(); }
   // Needs the figures first (SetBalancing does them).
   void SetProgress(float progress) { ship.SetProgress(progress); }
@@ -62,15 +102,20 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   void OnCreate() override;
   void OnUpdate() override;
   // Taken: a fresh placeholder at rest that answers taps. Released: it stops answering, lets its
-  // progress bar go and gives its interface id up.
+  // progress bar, tap indicator and highlight go and gives its interface id up.
   void OnPooledInit() override;
   void OnPooledRelease() override;
 
  private:
+  friend class ShipButton;
   friend FlyingShipUI& TakeFlyingShip(engine::GameObject&, const TowerViewServices&);
   static FlyingShipUI& build(engine::GameObject& root);
 
   void onStateChanged(State previous, State next);
+  // A real ship without crew waits for its tap.
+  bool waitsForTap(State state) const;
+  void showTapIndicator();
+  void releaseTapIndicator();
   void deliver();
   void onTap();
   void place();
@@ -82,7 +127,10 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   int32_t shipIdx = -1;
   bool isVip = false;
   std::string interfaceId;
-  int tapConnection = 0;
+  bool answersTaps = false;
+  // Instance ids of the pooled tap indicator and highlight marker while shown.
+  uint64_t tapIndicator = 0;
+  uint64_t highlightMarker = 0;
 };
 
 // A fresh ship from the scene's pool under `parent`; a new one where the scene has no pool.
