@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/net/web_socket_client.h"
 #include "util/date_time.h"
 
 namespace varnok::app {
@@ -122,9 +123,11 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t start
       options.screenshots.push_back(ParseScreenshotRequest(value()));
     } else if (arg == "--server") {
       options.serverUrl = value();
-      if (!options.serverUrl.starts_with("ws://") && !options.serverUrl.starts_with("wss://")) {
-        throw std::invalid_argument("--server needs a ws:// or wss:// address, got \"" +
-                                    options.serverUrl + "\"");
+      try {
+        engine::CheckWebSocketUrl(options.serverUrl);
+      } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("--server needs a ws:// or wss:// address with a host and a "
+                                    "port from 1 to 65535, got \"" + options.serverUrl + "\"");
       }
     } else if (arg == "--seed") {
       const double seed = parseNumber(arg, value());

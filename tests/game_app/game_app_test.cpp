@@ -36,9 +36,9 @@ TEST(GameOptions, ParsesTheHeadlessRunOptions) {
   EXPECT_EQ(o.reportFile, "r.json");
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.serverUrl, "ws://127.0.0.1:8470/live");
-  EXPECT_THROW(ParseGameOptions({"--server", "127.0.0.1:8470"}, Start), std::invalid_argument);
   EXPECT_FALSE(o.seed);
   EXPECT_FALSE(o.fakeVideos);
+  EXPECT_EQ(ParseGameOptions({"--server", "wss://[::1]:8470"}, Start).serverUrl, "wss://[::1]:8470");
   const auto seeded = ParseGameOptions({"--seed", "4294967295", "--fake-videos"}, Start);
   EXPECT_EQ(seeded.seed, 4294967295u);
   EXPECT_TRUE(seeded.fakeVideos);
@@ -73,6 +73,21 @@ TEST(GameOptions, RejectsBadArguments) {
       {{"--seed", "-3"}, "--seed needs a non-negative number, got \"-3\""},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot", "@3"}, "--screenshot needs a file name, got \"@3\""},
+      {{"--server", "127.0.0.1:8470"},
+       "--server needs a ws:// or wss:// address with a host and a port from 1 to 65535, got "
+       "\"127.0.0.1:8470\""},
+      {{"--server", "ws://127.0.0.1:99999/live"},
+       "--server needs a ws:// or wss:// address with a host and a port from 1 to 65535, got "
+       "\"ws://127.0.0.1:99999/live\""},
+      {{"--server", "ws://"},
+       "--server needs a ws:// or wss:// address with a host and a port from 1 to 65535, got "
+       "\"ws://\""},
+      {{"--server", "wss://[::1/live"},
+       "--server needs a ws:// or wss:// address with a host and a port from 1 to 65535, got "
+       "\"wss://[::1/live\""},
+      {{"--server", "ws://host:0/live"},
+       "--server needs a ws:// or wss:// address with a host and a port from 1 to 65535, got "
+       "\"ws://host:0/live\""},
       {{"--seconds", "1.6e17"},
        "--seconds 1.6e17 would run the clock past 9999-12-31, the last date the clock holds"},
       {{"--seconds", "2.6e11"},

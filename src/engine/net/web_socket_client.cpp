@@ -82,8 +82,10 @@ Url ParseUrl(const std::string& url) {
   }
   parsed.port = colon == std::string_view::npos ? (parsed.tls ? "443" : "80")
                                                 : std::string(authority.substr(colon + 1));
-  if (parsed.host.empty() || parsed.port.empty() ||
-      parsed.port.find_first_not_of("0123456789") != std::string::npos) {
+  // The resolver would take a port past 65535 modulo 65536, somebody else's port.
+  if (parsed.host.empty() || parsed.port.empty() || parsed.port.size() > 5 ||
+      parsed.port.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(parsed.port) < 1 || std::stoi(parsed.port) > 65535) {
     throw std::invalid_argument("Not a WebSocket URL: " + url);
   }
   return parsed;
@@ -104,6 +106,8 @@ std::exception_ptr NotOpen() {
 }
 
 }  // namespace
+
+void CheckWebSocketUrl(const std::string& url) { ParseUrl(url); }
 
 struct WebSocketClient::Session : std::enable_shared_from_this<Session> {
   using PlainStream = websocket::stream<beast::tcp_stream>;

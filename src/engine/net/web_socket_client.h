@@ -16,6 +16,10 @@ namespace varnok::engine {
 // Protects the client against a peer that sends without end; the cap Beast applies by default.
 inline constexpr size_t DefaultMaxMessageBytes = 16 * 1024 * 1024;
 
+// Throws std::invalid_argument "Not a WebSocket URL: URL" unless `url` is ws:// or wss://, a host
+// and an optional port from 1 to 65535, then an optional path: what Connect can reach.
+void CheckWebSocketUrl(const std::string& url);
+
 struct WebSocketClientOptions {
   // A PEM file of certificates trusted besides the system's: a test CA. Empty in play.
   std::string extraCaFile;
