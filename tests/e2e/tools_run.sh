@@ -35,6 +35,10 @@ LC_ALL=C sed 's/SessionEnd/SessionEnx/' session_end.bin > unknown_end.bin
 { log_entry session_end.bin; log_entry unknown_end.bin; log_entry session_end.bin; } > unknown.dat
 mkdir folder
 touch plain
+# The consent, a checked file whose payload is a fixed layout rather than a record: version 1,
+# everything accepted on the first screen.
+printf '%b' "$(le32 1)\x01\x01\x01\x01\x01$(le32 0)$(le32 0)$(le32 2)" > consent.bin
+{ printf '%b' "$(le32 21)"; cat consent.bin; printf '%b' "$(md5_escaped consent.bin)"; } > dsgvo_A.dat
 
 # command | exit code | a line of the standard error (empty: none expected)
 checks=(
@@ -51,7 +55,13 @@ checks=(
   "$save frobnicate|2|varnok-save: unknown command frobnicate"
   "$content compile folder|1|varnok-content: folder: is a folder, not a file"
   "$content decompile missing.json|1|varnok-content: missing.json: cannot open"
-  "$content frobnicate|2|"
+  "$content frobnicate|2|varnok-content: unknown command frobnicate"
+  "$content help frobnicate|2|varnok-content: unknown command frobnicate"
+  "$content compile $sample -o|2|varnok-content: -o needs a file name"
+  "$content compile $sample --out x.json|2|varnok-content: unknown option --out"
+  "$content compile|2|varnok-content: compile needs exactly one input file"
+  "$content validate . -o x.txt|2|varnok-content: validate writes no file; -o does not apply"
+  "$save checked . dsgvo|0|"
 )
 for check in "${checks[@]}"; do
   IFS='|' read -r command code message <<< "$check"
@@ -65,6 +75,10 @@ for check in "${checks[@]}"; do
   fi
 done
 [ ! -e out.bin ] || fail "a refused reencode wrote its output"
+
+"$save" checked . dsgvo > consent.txt
+grep -qx '  AcceptedFirstPopup: true' consent.txt || fail "consent: $(cat consent.txt)"
+grep -qx '  MoreInfoAnalytics: Decline' consent.txt || fail "consent: $(cat consent.txt)"
 
 # The log lists the entry it can read, then names the game's own error.
 "$save" log unknown.dat > log.txt || true

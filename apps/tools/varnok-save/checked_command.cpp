@@ -5,6 +5,7 @@
 #include "gamedb/hashed_file_util.h"
 #include "serialization/serialization_exception.h"
 #include "serialization/serializer.h"
+#include "settings/dsgvo_manager.h"
 
 namespace varnok::tools {
 namespace {
@@ -16,6 +17,43 @@ void printCopy(char letter, const std::filesystem::path& path, const gamedb::Cop
     out << ", " << check.payload.size() << "-byte payload";
   if (!check.error.empty()) out << " (" << check.error << ")";
   out << "\n";
+}
+
+std::string flowStateText(settings::FlowState state) {
+  switch (state) {
+    case settings::FlowState::None:
+      return "None";
+    case settings::FlowState::Accept:
+      return "Accept";
+    case settings::FlowState::Decline:
+      return "Decline";
+    case settings::FlowState::Back:
+      return "Back";
+  }
+  return std::to_string(static_cast<int32_t>(state));
+}
+
+// The consent is a fixed layout of its own, not a serialized record.
+int printConsent(std::span<const uint8_t> payload, std::ostream& out, std::ostream& err) {
+  const auto record = settings::DSGVOManager_v2::Decode(payload);
+  if (!record) {
+    err << "varnok-save checked: the payload is not a version-1 consent record of "
+        << settings::DSGVOManager_v2::PayloadSize << " bytes\n";
+    return ExitFailed;
+  }
+  const auto flag = [&](const char* name, bool value) {
+    out << "  " << name << ": " << (value ? "true" : "false") << "\n";
+  };
+  out << "consent record, version " << settings::DSGVOManager_v2::BlobVersion << "\n";
+  flag("AcceptedPersonalAds", record->AcceptedPersonalAds);
+  flag("AcceptedAnalytics", record->AcceptedAnalytics);
+  flag("AcceptedAge", record->AcceptedAge);
+  flag("AcceptedFirstPopup", record->AcceptedFirstPopup);
+  flag("Accepted", record->Accepted);
+  out << "  AreYouSurePersonalAds: " << flowStateText(record->AreYouSurePersonalAds) << "\n"
+      << "  MoreInfoPersonalAds: " << flowStateText(record->MoreInfoPersonalAds) << "\n"
+      << "  MoreInfoAnalytics: " << flowStateText(record->MoreInfoAnalytics) << "\n";
+  return ExitOk;
 }
 
 int runChecked(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -45,6 +83,7 @@ int runChecked(std::span<const std::string> args, std::ostream& out, std::ostrea
     return ExitFailed;
   }
   out << "loading copy " << (used == &a ? 'A' : 'B') << "\n";
+  if (args[1] == settings::DSGVOManager_v2::ItemName) return printConsent(used->payload, out, err);
   try {
     serialization::VKSerializedData tree;
     out << serialization::Serializer::Debug(used->payload, tree);
@@ -61,7 +100,7 @@ int runChecked(std::span<const std::string> args, std::ostream& out, std::ostrea
 Command CheckedCommand() {
   return {"checked", "DIR NAME",
           "show which copy of the checked file DIR/NAME_A.dat, DIR/NAME_B.dat is valid and dump "
-          "its payload",
+          "its payload (the record of a partition or USR, the fields of the consent dsgvo)",
           runChecked};
 }
 
