@@ -78,6 +78,30 @@ std::optional<std::string_view> helpAskedFor(const std::vector<std::string>& arg
   return usage;
 }
 
+bool knownCommand(const std::string& name) {
+  return std::any_of(std::begin(commandHelps), std::end(commandHelps),
+                     [&](const CommandHelp& help) { return help.name == name; });
+}
+
+int usageError(const std::string& reason) {
+  std::cerr << "varnok-content: " << reason << '\n' << usage;
+  return 2;
+}
+
+// The reason the command line cannot run, or empty when it can.
+std::string commandLineProblem(const std::vector<std::string>& positional, const std::string& output) {
+  if (positional.empty()) return "no command given";
+  const std::string& command = positional[0];
+  if (!knownCommand(command)) return "unknown command " + command;
+  if (command == "validate") {
+    if (positional.size() > 2) return "validate takes at most one CONTENT-DIR";
+    if (!output.empty()) return "validate writes no file; -o does not apply";
+    return {};
+  }
+  if (positional.size() != 2) return command + " needs exactly one input file";
+  return {};
+}
+
 struct ToolError {
   std::string message;
 };
@@ -170,6 +194,8 @@ int main(int argc, char** argv) {
 
   varnok::minigame::RegisterMiniGameCommands();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && asksForHelp(args[0]) && !knownCommand(args[1]))
+    return usageError("unknown command " + args[1]);
   if (const auto help = helpAskedFor(args)) {
     std::cout << *help;
     return 0;
@@ -177,18 +203,18 @@ int main(int argc, char** argv) {
   std::string output;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size())
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size()) return usageError("-o needs a file name");
       output = args[++i];
-    else
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return usageError("unknown option " + args[i]);
+    } else {
       positional.push_back(args[i]);
+    }
   }
-  const bool validating = !positional.empty() && positional[0] == "validate" &&
-                          positional.size() <= 2 && output.empty();
-  if (!validating &&
-      (positional.size() != 2 || (positional[0] != "compile" && positional[0] != "decompile"))) {
-    std::cerr << usage;
-    return 2;
-  }
+  if (const std::string problem = commandLineProblem(positional, output); !problem.empty())
+    return usageError(problem);
+  const bool validating = positional[0] == "validate";
   const std::string input = positional.size() == 2 ? positional[1] : varnok::balancing::DefaultContentDirectory().string();
   try {
     if (validating)
