@@ -111,6 +111,29 @@ TEST(UserCredentialsStore, APasswordThatDoesNotOpenGivesNoAccountAndKeepsTheFile
   EXPECT_TRUE(fakes.fileSystem.Exists(fakes.dataDirectory.Path() / "USR_B_damaged_1.dat"));
 }
 
+// Both copies damaged on disk: no account can be read, and the copies stay for an operator to
+// recover the account from instead of being overwritten by the next registration.
+TEST(UserCredentialsStore, CopiesThatBothFailTheirDigestAreKeptAside) {
+  ClientLog log;
+  engine::FakePlatform fakes;
+  const UserCredentialsStore store(fakes.fileSystem, fakes.dataDirectory.Path(), fakes.keyStore);
+  store.Save(account("lost-on-disk"));
+  const gamedb::HashedFileUtil files(fakes.fileSystem, fakes.dataDirectory.Path());
+  std::vector<std::vector<uint8_t>> damaged;
+  for (const auto& copy : {files.PathOfCopyA("USR"), files.PathOfCopyB("USR")}) {
+    auto bytes = fileBytes(fakes.fileSystem, copy);
+    bytes[bytes.size() / 2] ^= 0x5a;
+    fakes.fileSystem.WriteAll(copy, bytes);
+    damaged.push_back(std::move(bytes));
+  }
+  EXPECT_FALSE(store.Load());
+  EXPECT_TRUE(log.Contains("The stored credentials cannot be used"));
+  EXPECT_FALSE(fakes.fileSystem.Exists(files.PathOfCopyA("USR")));
+  EXPECT_FALSE(fakes.fileSystem.Exists(files.PathOfCopyB("USR")));
+  EXPECT_EQ(fileBytes(fakes.fileSystem, fakes.dataDirectory.Path() / "USR_A_damaged_1.dat"), damaged[0]);
+  EXPECT_EQ(fileBytes(fakes.fileSystem, fakes.dataDirectory.Path() / "USR_B_damaged_1.dat"), damaged[1]);
+}
+
 TEST(UserCredentialsStore, AKeyStoreThatFailsStoresNothingInTheClear) {
   engine::FakePlatform fakes;
   fakes.keyStore.failing = true;

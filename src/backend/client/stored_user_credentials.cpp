@@ -33,24 +33,30 @@ std::string UserCredentialsStore::Unseal(const std::string& stored) const {
 }
 
 // Copies that exist but cannot be used are moved aside before anything new is stored, so that
-// the account they hold is never overwritten (a passing read fault, a lost device key).
+// the account they hold is never overwritten (damaged copies, a passing read fault, a lost device
+// key).
 std::optional<StoredUserCredentials> UserCredentialsStore::Load() const {
   const varnok::gamedb::HashedFileUtil checkedFiles(files, directory);
-  try {
-    const auto payload = checkedFiles.LoadSecure(ItemName);
-    if (!payload) return std::nullopt;
-    auto credentials = varnok::serialization::Serializer::Deserialize<StoredUserCredentials>(*payload);
-    if (credentials.password) credentials.password = Unseal(*credentials.password);
-    return credentials;
-  } catch (...) {
+  const auto setAside = [&](const std::string& reason) {
     std::string kept;
     try {
       for (const auto& path : checkedFiles.SetAsideCopies(ItemName)) kept += " " + path.string();
     } catch (...) {
       kept = " (they could not be moved aside)";
     }
-    log.Error("The stored credentials cannot be used: " +
-              varnok::engine::ExceptionText(std::current_exception()) + "; kept as" + kept);
+    if (!kept.empty()) log.Error("The stored credentials cannot be used: " + reason + "; kept as" + kept);
+  };
+  try {
+    const auto payload = checkedFiles.LoadSecure(ItemName);
+    if (!payload) {
+      setAside("no copy passes its check");
+      return std::nullopt;
+    }
+    auto credentials = varnok::serialization::Serializer::Deserialize<StoredUserCredentials>(*payload);
+    if (credentials.password) credentials.password = Unseal(*credentials.password);
+    return credentials;
+  } catch (...) {
+    setAside(varnok::engine::ExceptionText(std::current_exception()));
     return std::nullopt;
   }
 }
