@@ -63,7 +63,8 @@ engine::Routine BootContext::startUp() {
     const std::string message = databaseFailed ? DatabaseFailure : StartFailure + failure;
     if (!databaseFailed) log.Error("A start-up step failed: " + failure);
     if (!services.interactive) {
-      services.fatalError = message;
+      // Without a screen to show it on, the reason goes with the message.
+      services.fatalError = databaseFailed ? message + " " + failure : message;
       log.Error(message + " Quitting.");
       engine::Engine::Current().RequestQuit();
       co_return;

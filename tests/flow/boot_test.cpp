@@ -246,7 +246,7 @@ TEST(Boot, ADatabaseThatDoesNotOpenEndsTheRunWithoutAFirstStart) {
   EXPECT_EQ(f.saveGame->initializeCalls, BootContext::DatabaseOpenAttempts);
   EXPECT_EQ(f.log.Count("[ERR] [BootContext] Database initialisation failed (attempt "), 3);
   EXPECT_EQ(f.log.Count("Database initialisation failed (attempt 3 of 3): disk on fire"), 1);
-  EXPECT_EQ(f.services.fatalError, "The save game cannot be opened.");
+  EXPECT_EQ(f.services.fatalError, "The save game cannot be opened. disk on fire");
   EXPECT_TRUE(f.saveGame->transactions.empty()) << "no first-start step without the database";
   EXPECT_TRUE(f.userService->registrations.empty());
   EXPECT_EQ(f.environments->requests, 0);
@@ -263,7 +263,9 @@ TEST(Boot, ADataFolderInUseByAnotherProcessEndsTheRunAtOnce) {
   EXPECT_EQ(f.log.Count("Database initialisation failed (attempt 1 of 3): The data folder /data "
                         "is in use by another game process (pid 4242)."),
             1);
-  EXPECT_EQ(f.services.fatalError, "The save game cannot be opened.");
+  EXPECT_EQ(f.services.fatalError,
+            "The save game cannot be opened. The data folder /data is in use by another game "
+            "process (pid 4242).");
 }
 
 TEST(Boot, APlayerSeesTheDatabaseErrorAndDecidesWhenToTryAgain) {
