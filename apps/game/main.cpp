@@ -239,7 +239,14 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
     scriptFailure = std::current_exception();
   }
   host.Quit();
-  platform.Services().preferences.Save();
+  // Preferences that cannot be stored fail the run, yet the report is still written.
+  bool preferencesSaved = true;
+  try {
+    platform.Services().preferences.Save();
+  } catch (const std::runtime_error& e) {
+    log.Error(std::string("Cannot store the preferences: ") + e.what());
+    preferencesSaved = false;
+  }
 
   bool reportWritten = true;
   if (!plan.options.reportFile.empty()) {
@@ -259,7 +266,7 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
     std::cerr << "varnok-tower: the run ended before the first tower was shown\n";
     return 1;
   }
-  return run.FailedScreenshots() > 0 || !reportWritten || !idsWritten ? 1 : 0;
+  return run.FailedScreenshots() > 0 || !reportWritten || !idsWritten || !preferencesSaved ? 1 : 0;
 }
 
 int runHeadless(Plan& plan) {

@@ -54,6 +54,17 @@ grep -qx 'varnok-tower: The game cannot start: Cannot read the checked file Stat
 grep -q '"lifecycleState": "Boot"' "$work/folders.json" || fail "folders report: $(cat "$work/folders.json")"
 ! grep -q 'Applied InitGameTransaction' "$work/folders-log.txt" || fail "first start over unreadable partitions"
 
+# Preferences that cannot be stored at the end (their file is a folder) fail the run, which still
+# ends its session and writes its report.
+mkdir -p "$work/prefs/preferences.json"
+set +e
+"$game" --headless --seconds 3 --data-dir "$work/prefs" --report "$work/prefs.json" > "$work/prefs-log.txt" 2>&1
+code=$?
+set -e
+[ "$code" = 1 ] || fail "unstorable preferences exit code $code"
+grep -q 'Cannot store the preferences: ' "$work/prefs-log.txt" || fail "no preferences error: $(tail -n 3 "$work/prefs-log.txt")"
+grep -q '"lifecycleState": "Tower"' "$work/prefs.json" || fail "preferences report: $(cat "$work/prefs.json" 2>&1)"
+
 # A run that reaches no tower is no success, and --help answers on standard output.
 set +e
 "$game" --headless --seconds 0 --data-dir "$work/zero" > /dev/null 2> "$work/zero-err.txt"
