@@ -5,7 +5,7 @@
 # then flies ship 0 without taps; floor 2 is claimed; the player leaves for 8 hours, takes the
 # idle reward on return and claims floors 3 and 4 with it. Every step leaves a screenshot; the
 # report's credits are the log's deliveries and reward minus its purchases, and the save game
-# (partitions and log) reads back into the same balance.
+# (partitions and log) reads back into the same balance. The script is new_player_session.sh.
 # The shipped balancing pays for floor 2 within the five minutes; floors 3 (5000 credits) and 4
 # (50000) only with the idle reward, as floor 1 then earns about 60 credits a second at best.
 set -euo pipefail
@@ -13,6 +13,7 @@ game=$1
 tool=$2
 check=$3
 source "$(dirname "$0")/ledger.sh"
+source "$(dirname "$0")/new_player_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -20,79 +21,15 @@ mkdir shots
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-away=28800
 shots=(fresh upgraded floor-screen new-ship crew-list choice seated floor-2 away reward floor-4)
-# One round of a ship without a pilot: tap the ships, wait for their delivery, then the taps.
-round() {
-  local ships=$1
-  shift
-  for ship in $ships; do echo "tap $ship"; done
-  echo "wait 8.2"
-  for button in "$@"; do echo "tap $button"; done
-}
-{
-  echo "wait 1"
-  echo "tap DSGVOAcceptAll"
-  echo "wait 2"
-  echo "screenshot shots/fresh.png"
-  # Every delivery buys the next level while it is affordable: level 10 after 11 rounds.
-  for r in $(seq 1 11); do round ship_1_0 FloorUpgrade_1; done
-  echo "screenshot shots/upgraded.png"
-  # Two more rounds save the second ship's price.
-  for r in $(seq 1 2); do round ship_1_0; done
-  echo "tap FloorHangar_1"
-  echo "wait 0.5"
-  echo "screenshot shots/floor-screen.png"
-  echo "tap BuyShip_1"
-  echo "wait 0.5"
-  echo "screenshot shots/new-ship.png"
-  echo "tap NewShipOk"
-  echo "wait 0.5"
-  echo "tap FloorScreenClose"
-  echo "wait 0.5"
-  round "ship_1_0 ship_1_1"
-  # A pilot for ship 0: its first seat, a hire, the first candidate.
-  echo "tap FloorHangar_1"
-  echo "wait 0.5"
-  echo "tap CrewSeat_0_0"
-  echo "wait 0.5"
-  echo "screenshot shots/crew-list.png"
-  echo "tap CrewHire"
-  echo "wait 3"
-  echo "screenshot shots/choice.png"
-  echo "tap CrewAcceptA"
-  echo "wait 0.5"
-  echo "tap CrewListClose"
-  echo "wait 0.5"
-  echo "screenshot shots/seated.png"
-  echo "tap FloorScreenClose"
-  echo "wait 0.5"
-  for r in $(seq 1 8); do round ship_1_1 FloorUpgrade_1; done
-  for r in $(seq 1 3); do round ship_1_1; done
-  echo "tap ConstructionClaim_2"
-  echo "wait 1"
-  echo "screenshot shots/floor-2.png"
-  for r in $(seq 1 6); do round "ship_1_1 ship_2_0" FloorUpgrade_1 FloorUpgrade_2; done
-  echo "screenshot shots/away.png"
-  echo "pause"
-  echo "warp $away"
-  echo "resume"
-  echo "wait 2"
-  echo "screenshot shots/reward.png"
-  echo "tap IdleRewardTake"
-  echo "wait 2"
-  echo "tap ConstructionClaim_3"
-  echo "wait 1"
-  echo "tap ConstructionClaim_4"
-  echo "wait 1"
-  echo "screenshot shots/floor-4.png"
-  echo "quit"
-} > session.txt
+{ new_player_session shots; echo quit; } > session.txt
 
 "$game" --headless --data-dir data --script session.txt --report report.json > log.txt 2>&1 \
   || fail "session: $(tail -n 5 log.txt)"
 
-played=$(awk -v s="$(report_number report.json simulatedSeconds)" -v a="$away" 'BEGIN { printf "%.1f", s - a }')
+# The run's simulated time less the time away: the time played.
+played=$(awk -v s="$(report_number report.json simulatedSeconds)" -v a="$new_player_away" \
+  'BEGIN { printf "%.1f", s - a }')
 awk -v p="$played" 'BEGIN { exit !(p <= 300) }' || fail "the session took $played seconds of play"
 for floor in 2 3 4; do
   grep -q "Claimed floor $floor for" log.txt || fail "floor $floor was not claimed"

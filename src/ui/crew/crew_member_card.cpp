@@ -13,6 +13,7 @@ constexpr engine::Color UpColor{140, 235, 160, 255};
 constexpr engine::Color DownColor{255, 150, 130, 255};
 constexpr engine::Color StarColor{242, 200, 90, 255};
 constexpr engine::Color EmptyFigure{70, 82, 120, 255};
+constexpr float PerkRowHeight = 22;
 
 }  // namespace
 
@@ -64,14 +65,15 @@ CrewMemberCard AddCrewMemberCard(engine::GameObject& parent, const std::string& 
   card.tier = &kit::AddLabel(panel, "Tier", "", {35, top + 70}, {size.x - 110, 24}, 18);
   card.tier->color = StarColor;
   card.empty = &kit::AddLabel(panel, "Empty", "", {0, 20}, {size.x - 30, 60}, 18);
+  // A comparison lists the candidate's perks and then the occupant's others: up to six rows.
   for (int i = 0; i < CrewMemberCard::PerkRows; ++i) {
-    const float y = top + 140 + 30 * static_cast<float>(i);
-    if (y + 14 > size.y / 2) break;
+    const float y = top + 134 + PerkRowHeight * static_cast<float>(i);
+    if (y + PerkRowHeight / 2 > size.y / 2) break;
     CrewMemberCard::Row row;
-    row.name = &kit::AddLabel(panel, "Perk" + std::to_string(i), "", {left + 80, y}, {140, 26}, 16);
+    row.name = &kit::AddLabel(panel, "Perk" + std::to_string(i), "", {left + 80, y}, {140, PerkRowHeight}, 15);
     row.name->horizontal = engine::TextAlign::Start;
-    row.value = &kit::AddLabel(panel, "Value" + std::to_string(i), "", {size.x / 2 - 70, y}, {80, 26}, 16);
-    row.arrow = &kit::AddLabel(panel, "Arrow" + std::to_string(i), "", {size.x / 2 - 20, y}, {24, 26}, 16);
+    row.value = &kit::AddLabel(panel, "Value" + std::to_string(i), "", {size.x / 2 - 70, y}, {80, PerkRowHeight}, 15);
+    row.arrow = &kit::AddLabel(panel, "Arrow" + std::to_string(i), "", {size.x / 2 - 20, y}, {24, PerkRowHeight}, 15);
     card.rows.push_back(row);
   }
   return card;

@@ -16,7 +16,7 @@
 namespace varnok::ui {
 
 struct CrewMemberCard {
-  static constexpr int PerkRows = 4;
+  static constexpr int PerkRows = 6;
 
   struct Row {
     LiveRef<engine::Text> name;

@@ -35,6 +35,7 @@ constexpr const char* TapToResign = "CrewList.TapToResign";
 constexpr const char* TapToAssign = "CrewList.TapToAssign";
 constexpr const char* Hire = "CrewList.Hire";
 constexpr const char* HireFor = "CrewList.HireFor";  // next hire: ##1## (the price)
+constexpr const char* MorePerks = "CrewList.MorePerks";  // +##1## more (perks)
 constexpr const char* Close = "Common.Close";
 constexpr const char* Help = "?";
 }  // namespace text
@@ -58,12 +59,17 @@ game::EventBus* towerBus() {
   return scope != nullptr ? &scope->Bus() : nullptr;
 }
 
+// The row's line: up to two perks; of more, the first and how many more the member's card shows.
 std::string firstPerks(const TowersTowerCrewMember& member) {
+  const auto& perks = member.Perks();
+  const size_t shown = perks.size() > 2 ? 1 : perks.size();
   std::string line;
-  for (size_t i = 0; i < member.Perks().size() && i < 2; ++i) {
-    const auto& perk = member.Perks()[i];
+  for (size_t i = 0; i < shown; ++i) {
     if (!line.empty()) line += "   ";
-    line += PerkName(perk.Type()) + " " + PerkValueText(perk.Type(), perk.Value());
+    line += PerkName(perks[i].Type()) + " " + PerkValueText(perks[i].Type(), perks[i].Value());
+  }
+  if (perks.size() > shown) {
+    line += "   " + loca::Format(text::MorePerks, {std::to_string(perks.size() - shown)});
   }
   return line;
 }
@@ -259,19 +265,19 @@ ScreenTemplate CrewMemberListScreenTemplate() {
             screen.helpButton = &kit::AddButton(panel, CrewMemberListScreen::HelpButtonId, text::Help, {215, -400},
                                                 {48, 48}, false);
             // The two detail panels are buttons: the occupant's resigns, the candidate's assigns.
-            screen.occupantButton = &kit::AddButton(panel, CrewMemberListScreen::OccupantButtonId, "", {-122, -215},
-                                                    {236, 300}, false);
-            screen.candidateButton = &kit::AddButton(panel, CrewMemberListScreen::CandidateButtonId, "", {122, -215},
-                                                     {236, 300}, false);
-            screen.occupantCard = AddCrewMemberCard(screen.occupantButton->Object(), "Card", {0, -24}, {228, 244});
-            screen.candidateCard = AddCrewMemberCard(screen.candidateButton->Object(), "Card", {0, -24}, {228, 244});
+            screen.occupantButton = &kit::AddButton(panel, CrewMemberListScreen::OccupantButtonId, "", {-122, -195},
+                                                    {236, 340}, false);
+            screen.candidateButton = &kit::AddButton(panel, CrewMemberListScreen::CandidateButtonId, "", {122, -195},
+                                                     {236, 340}, false);
+            screen.occupantCard = AddCrewMemberCard(screen.occupantButton->Object(), "Card", {0, -24}, {228, 284});
+            screen.candidateCard = AddCrewMemberCard(screen.candidateButton->Object(), "Card", {0, -24}, {228, 284});
             for (auto* button : {screen.occupantButton.Get(), screen.candidateButton.Get()}) {
               auto* hint = button->Object().GetInChildren<engine::Text>();
               hint->Object().Get<engine::UiRect>()->SetAnchored({0.5f, 1}, {0, -18}, {220, 26});
               hint->size = 16;
             }
             auto& viewport = panel.GetWorld().Create("List", &panel);
-            viewport.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 130}, {460, 340});
+            viewport.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 152}, {460, 296});
             viewport.Add<engine::Image>(engine::Color{26, 34, 62, 255}, 12);
             auto& scroll = viewport.Add<engine::ScrollView>();
             auto& content = panel.GetWorld().Create("Rows", &viewport);

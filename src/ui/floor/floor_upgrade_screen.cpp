@@ -42,6 +42,9 @@ constexpr engine::Color SeatTaken{110, 210, 160, 255};
 constexpr engine::Color SeatTakenPressed{80, 170, 125, 255};
 constexpr engine::Color WarningColor{255, 150, 130, 255};
 constexpr engine::Color GoodColor{150, 230, 180, 255};
+// A seated member's name ("Bastian W") fits the seat button on one line at this size.
+constexpr float SeatNameSize = 16;
+constexpr float SeatCaptionSize = 20;
 
 std::string amount(double value) { return NumberFormatUtil::DoubleToFormatedString(value); }
 
@@ -74,6 +77,7 @@ void showSeat(StatefulButton& seat, const std::optional<std::string>& name) {
       loca::Localize(*caption, text::EmptySeat);
     }
     caption->color = name ? kit::AccentTextColor : kit::TextColor;
+    caption->size = name ? SeatNameSize : SeatCaptionSize;
   }
 }
 

@@ -156,6 +156,35 @@ TEST(CrewList, OffersOnlyUnassignedMembersAndSeatsReplacesAndResigns) {
   EXPECT_EQ(caption->text, "Name low") << "the floor screen shows the new occupant";
 }
 
+TEST(CrewList, ComparesEveryPerkOfATopTierCandidateAndItsRowCountsThoseItLeavesOut) {
+  CrewFixture f;
+  f.OpenSeat(0, {member("seated", 1, {{Type::OfflineIncome, 0.1f}}),
+                 member("top", 4,
+                        {{Type::Income, 0.1f}, {Type::Duration, -0.1f}, {Type::ExtraLootChance, 0.05f},
+                         {Type::BonusLevel, 2}})});
+  ASSERT_TRUE(f.Tap(ui::CrewMemberListScreen::RowButtonId(1)));  // higher tiers first
+  ASSERT_TRUE(f.Tap(ui::CrewMemberListScreen::CandidateButtonId));
+  ASSERT_EQ(f.Seat(0), "seated");
+  ASSERT_TRUE(f.Tap(ui::CrewMemberListScreen::RowButtonId(0)));
+  ASSERT_EQ(f.List().SelectedCrewMemberId(), "top");
+
+  // Four perks of the candidate and the occupant's fifth type, which the candidate lacks.
+  const auto& rows = f.List().candidateCard.rows;
+  ASSERT_GE(rows.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_FALSE(rows[i].name->text.empty()) << "row " << i;
+  EXPECT_EQ(rows[4].value->text, "- - -");
+  EXPECT_EQ(rows[4].arrow->text, "\u25BC");
+
+  std::string line;
+  for (auto* row : f.List().listContent->Children()) {
+    if (!row->ActiveSelf()) continue;
+    for (auto* child : row->Children()) {
+      if (child->Name() == "Perks") line = child->Get<engine::Text>()->text;
+    }
+  }
+  EXPECT_EQ(line.substr(line.size() - 7), "+3 more") << line;
+}
+
 TEST(CrewList, HiresThroughTheChoiceAndSeatsTheNewMemberOnlyInAFreeSeat) {
   CrewFixture f;
   f.OpenSeat(0);
