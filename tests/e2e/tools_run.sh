@@ -7,6 +7,7 @@ save=$1
 content=$2
 golden=$3
 sample=$4
+load=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -62,6 +63,11 @@ checks=(
   "$content compile|2|varnok-content: compile needs exactly one input file"
   "$content validate . -o x.txt|2|varnok-content: validate writes no file; -o does not apply"
   "$save checked . dsgvo|0|"
+  "$load --devices|2|varnok-server-load: --devices needs a value"
+  "$load --help-me|2|varnok-server-load: unknown option --help-me"
+  "$load --period nan|2|varnok-server-load: --period needs a number from 0 to 600, got \"nan\""
+  "$load --devices 1e20|2|varnok-server-load: --devices needs a whole number from 1 to 5000, got \"1e20\""
+  "$load --seconds 60s|2|varnok-server-load: --seconds needs a number from 5 to 600, got \"60s\""
 )
 for check in "${checks[@]}"; do
   IFS='|' read -r command code message <<< "$check"
@@ -94,7 +100,7 @@ cmp -s dump.txt payload.txt || fail "checked-file dump differs from the payload'
 
 # Help, for every tool and every sub-command, on standard output.
 helps=(
-  "$save --help" "$save help" "$save -h" "$content --help" "$content help"
+  "$save --help" "$save help" "$save -h" "$content --help" "$content help" "$load --help"
 )
 for command in dump log reencode partitions checked; do
   helps+=("$save $command --help" "$save help $command" "$save $command help")

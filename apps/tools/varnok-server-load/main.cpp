@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,31 +48,64 @@ struct Settings {
   double period = 5;
   int batch = 10;
   int threads = 16;
+  bool help = false;
 };
+
+const char* const Usage =
+    "usage: varnok-server-load [--devices N] [--seconds S] [--period S] [--batch N] [--threads N]\n"
+    "  --devices N   simulated devices, 1 to 5000 (default 1000)\n"
+    "  --seconds S   length of the run, 5 to 600 (default 60); the server restarts half-way\n"
+    "  --period S    seconds between a device's uploads, 0 to 600 (default 5)\n"
+    "  --batch N     transactions an upload carries, 1 to 10 (default 10)\n"
+    "  --threads N   threads driving the devices, 1 to 64 (default 16)\n"
+    "  --help, -h    this text\n";
+
+// The value of `option` from `text`, within [low, high]; a whole number where `whole`. The run is
+// bounded whatever is asked: it must stop by itself.
+double number(const std::string& option, const std::string& text, double low, double high,
+              bool whole) {
+  size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !std::isfinite(value) || value < low || value > high ||
+      (whole && value != std::floor(value))) {
+    std::ostringstream reason;
+    reason << option << " needs " << (whole ? "a whole number" : "a number") << " from " << low
+           << " to " << high << ", got \"" << text << "\"";
+    throw std::invalid_argument(reason.str());
+  }
+  return value;
+}
 
 Settings parse(int argc, char** argv) {
   Settings settings;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const double value = std::stod(argv[i + 1]);
-    if (arg == "--devices")
-      settings.devices = static_cast<int>(value);
-    else if (arg == "--seconds")
-      settings.seconds = value;
-    else if (arg == "--period")
-      settings.period = value;
-    else if (arg == "--batch")
-      settings.batch = static_cast<int>(value);
-    else if (arg == "--threads")
-      settings.threads = static_cast<int>(value);
-    else
+    if (arg == "--help" || arg == "-h") {
+      settings.help = true;
+      continue;
+    }
+    if (arg != "--devices" && arg != "--seconds" && arg != "--period" && arg != "--batch" &&
+        arg != "--threads") {
       throw std::invalid_argument("unknown option " + arg);
+    }
+    if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+    const std::string text = argv[++i];
+    if (arg == "--devices")
+      settings.devices = static_cast<int>(number(arg, text, 1, 5000, true));
+    else if (arg == "--seconds")
+      settings.seconds = number(arg, text, 5, 600, false);
+    else if (arg == "--period")
+      settings.period = number(arg, text, 0, 600, false);
+    else if (arg == "--batch")
+      settings.batch = static_cast<int>(number(arg, text, 1, 10, true));
+    else
+      settings.threads = static_cast<int>(number(arg, text, 1, 64, true));
   }
-  // Bounded whatever is asked: the test must stop by itself.
-  settings.devices = std::clamp(settings.devices, 1, 5000);
-  settings.seconds = std::clamp(settings.seconds, 5.0, 600.0);
-  settings.batch = std::clamp(settings.batch, 1, 10);
-  settings.threads = std::clamp(settings.threads, 1, 64);
   return settings;
 }
 
@@ -262,8 +297,12 @@ int main(int argc, char** argv) {
   try {
     settings = parse(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "varnok-server-load: " << error.what() << "\n";
+    std::cerr << "varnok-server-load: " << error.what() << "\n" << Usage;
     return 2;
+  }
+  if (settings.help) {
+    std::cout << Usage;
+    return 0;
   }
   varnok::testing::ScratchDirectory scratch;
   varnok::engine::SystemClock clock;
