@@ -5,14 +5,10 @@
 # restart logs in with the stored account and registers nothing. Then the operators gift 10
 # ZuvizUvov, the next run is offered the newer state, accepts it, shows the sync-down's texts,
 # reboots into the tower and holds the gift.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
 admin=$(cat "$(dirname "$game")/admin-url")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 run() {  # run NAME SCRIPT-TEXT
   printf '%b' "$2" > "$work/$1.txt"

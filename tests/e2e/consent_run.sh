@@ -3,13 +3,10 @@
 # off, analytics off, age confirmed, accept, decline ads in the box) and the advertising manager
 # gets that answer; the next start asks nothing and keeps it. Without a script the screens give
 # the most private answer themselves and say so.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-fail() { echo "FAIL: $*"; exit 1; }
 # The consent flags the advertising manager got, from the report, as JSON text.
 ads() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["device"]["ads"], sort_keys=True))' "$1"; }
 

@@ -2,13 +2,9 @@
 # varnok-tower loads its balancing from --content-dir: content that does not load stops the start
 # with exit code 1 and the loader's message; content that breaks a rule is logged rule by rule and
 # the game runs on.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 content=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 cp -r "$content" "$work/broken"
 echo '{ "towers": [' > "$work/broken/balancing/tower_list.json"

@@ -4,14 +4,11 @@
 # start and stay as they are. Going to the background schedules the daily reminders of the
 # content at their clock times, recorded by the platform and shown in the report; coming back
 # cancels them, and quitting (which goes to the background first) schedules them once more.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 content=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-fail() { echo "FAIL: $*"; exit 1; }
 device() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1]))["device"]; print(sys.argv[2] % d)' "$@"; }
 bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 

@@ -5,15 +5,11 @@
 # report's credits are exactly the deliveries plus the reward minus the purchases and the hire, as
 # the log lists them, the next start holds the same balance, and the partitions hold the pilot the
 # log names.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
 source "$(dirname "$0")/ledger.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 {
   echo "wait 1"

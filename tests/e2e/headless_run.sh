@@ -2,12 +2,8 @@
 # The game boots to the first tower in 5 simulated seconds, writes its report, refuses a bad
 # script with exit code 2, and ends with exit code 1 when its save game cannot be opened or read,
 # or when it never reaches the tower.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 "$game" --headless --seconds 5 --data-dir "$work/data" --report "$work/report.json" > "$work/log.txt"
 scenes=$(grep -o 'Scene loaded: .*' "$work/log.txt" | tr '\n' ',')

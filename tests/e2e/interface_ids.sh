@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # The interface ids a script can tap: `ids FILE` lists them while the consent screen waits and
 # again in the tower, `--list-ids FILE` at exit; files that cannot be written fail the run.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-fail() { echo "FAIL: $*"; exit 1; }
 # The line of id $1 in file $2, with the tabs shown as " | ".
 line() { awk -F'\t' -v id="$1" '$1 == id { print $1 " | " $2 " | " $3 " | " $4 }' "$2"; }
 

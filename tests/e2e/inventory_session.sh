@@ -6,18 +6,14 @@
 # an hour of the income of all towers at once), then opens the double-income screen and closes
 # it. The report's credits hold the payout, the partitions the item counts and the boost, and the
 # log the boost and the payout as transactions; the double-income screen grants nothing.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
 content=$3
 profile=$4
 shots=${5:-}
 source "$(dirname "$0")/ledger.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 cp -r "$content" content
 cp -r "$profile"/. content

@@ -5,15 +5,11 @@
 # the partitions and the report show the energy spent and the microchips earned; a warp of two
 # hours refills the energy. Screenshots of the board mid-round and of the score screen are kept
 # when SHOTS names a folder.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
 shots=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 # With --seed 7 the first round's board shows moon ring star diamond / cross triangle hexagon
 # circle, and its codes are, by board place: 6 4 2 1, then 7 4 2 6, then 7 6 0 3.

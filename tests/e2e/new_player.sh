@@ -8,18 +8,14 @@
 # (partitions and log) reads back into the same balance. The script is new_player_session.sh.
 # The shipped balancing pays for floor 2 within the five minutes; floors 3 (5000 credits) and 4
 # (50000) only with the idle reward, as floor 1 then earns about 60 credits a second at best.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
 check=$3
 source "$(dirname "$0")/ledger.sh"
 source "$(dirname "$0")/new_player_session.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir shots
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 shots=(fresh upgraded floor-screen new-ship crew-list choice seated floor-2 away reward floor-4)
 { new_player_session shots; echo quit; } > session.txt

@@ -2,14 +2,10 @@
 # Every way of ending a headless run closes the play session: the end of --seconds, the script's
 # quit, the end of a script, SIGTERM and SIGINT. Each leaves the transaction log (read back with
 # varnok-save log) ending in a SessionEnd, with as many session ends as starts, and exits with 0.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 # The session records of the log in DIR, one name a line.
 sessions() {

@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # A fresh headless run stores its first start, its device identifier and the first tower; a second
 # run on the same data creates neither record again and counts its own session.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/independent_reader.sh"
 
 # The value line under "Name is: FIELD" in a dump, trimmed; the first such field.

@@ -4,15 +4,11 @@
 # a seat's crew list hires through the two-candidate choice and seats the new member, whose ship
 # then flies by itself; the member is sent away and seated again; the leave question stays. The
 # log, the report and screenshots of each step agree.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 check=$2
 source "$(dirname "$0")/ledger.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 {
   echo "wait 1"

@@ -2,14 +2,10 @@
 # Headless runs write PNG screenshots of what the game shows: the tower, changed by the script's
 # taps and back key, the same on every run from a fresh install; without a display the game falls
 # back to headless; a screenshot that cannot be written fails the run.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 check=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 "$game" --headless --seconds 5 --data-dir data --screenshot end.png --screenshot early.png@0.05 \
   > log.txt || fail "headless run exit code $?"

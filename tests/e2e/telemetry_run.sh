@@ -2,13 +2,9 @@
 # A headless game's telemetry reaches the reference server in the order it was recorded: the start
 # of a session, the regular batch every 30 s, the session a trip to the background ends, the next
 # session, and the batch sent while quitting, by the script's quit and by SIGTERM alike.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 admin=$(cat "$(dirname "$game")/admin-url")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 # GET on the operators' hook, the body only.
 adminGet() {

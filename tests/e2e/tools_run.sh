@@ -2,17 +2,13 @@
 # The command-line tools as a newcomer meets them: every tool and sub-command answers help on
 # standard output with exit code 0, and each bad input gets its message and exit code 1 (2 for a
 # wrong command line) instead of an abort, a success or a record of another kind.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 save=$1
 content=$2
 golden=$3
 sample=$4
 load=$5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 # hex bytes to a file: "le32 N" for a signed 32-bit little-endian number.
 le32() { printf '%08x' "$1" | sed 's/\(..\)\(..\)\(..\)\(..\)/\\x\4\\x\3\\x\2\\x\1/'; }

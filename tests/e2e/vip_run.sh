@@ -3,17 +3,13 @@
 # credits boost until the period's end and deposits the daily ZuvizUvov once, and a second run on
 # the same data deposits nothing twice (it renews the VIP boost, which the VIP context tidies
 # with the status off before it reads the status). The shipped content alone does neither.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
 content=$3
 profile=$4
-work=$(mktemp -d)
 # The daily reward counts from local midnights; the count below assumes UTC.
 export TZ=UTC
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 cp -r "$content" "$work/content"
 cp -r "$profile"/. "$work/content"

@@ -2,18 +2,15 @@
 # Under a virtual X display the game opens its window, shows the same screen as a headless run,
 # takes taps from the script, and quits through the normal path on SIGTERM. Skips (exit code 77)
 # when xvfb-run is missing.
-set -euo pipefail
+source "$(dirname "$0")/prelude.sh"
 game=$1
 check=$2
 if ! command -v xvfb-run > /dev/null; then
   echo "SKIP: xvfb-run is missing (Debian packages xvfb and xauth)"
   exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-fail() { echo "FAIL: $*"; exit 1; }
 # The X11 and D-Bus libraries SDL loads for a window keep allocations until exit (reported as
 # leaks from unloaded modules in sanitizer builds); leak checks stay on for the headless runs.
 xvfb() {
