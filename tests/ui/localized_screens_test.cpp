@@ -21,6 +21,7 @@
 #include "ui/minigame/mini_game_screens.h"
 #include "ui/rating_screen.h"
 #include "ui/sync_down_offer.h"
+#include "ui/tower/tower_screens.h"
 #include "ui_fixture.h"
 
 namespace varnok::ui::testing {
@@ -68,6 +69,9 @@ TEST(LocalizedScreens, EveryTextOfTheGamesOwnScreensIsInTheContentInEveryLanguag
       {MapScreen::Id, pushTemplate([](auto&) { return MapScreenTemplate({}); })},
       {CrewMemberListScreen::Id, pushTemplate([](auto&) { return CrewMemberListScreenTemplate(); }), false},
       {CrewMemberReceivedScreen::Id, pushTemplate([](auto&) { return CrewMemberReceivedScreenTemplate(); }), false},
+      {IdleRewardScreen::NoAdsId, pushTemplate([](auto&) { return IdleRewardScreenTemplate(false); }), false},
+      {IdleRewardScreen::VipId, pushTemplate([](auto&) { return IdleRewardScreenTemplate(true); }), false},
+      {LevelUpScreen::Id, pushTemplate([](auto&) { return LevelUpScreenTemplate(); }), false},
       {minigame_screens::Start().screenId,
        pushTemplate([](auto&) { return MiniGameScreenTemplate(minigame_screens::Start()); }), false},
       {minigame_screens::Continue().screenId,

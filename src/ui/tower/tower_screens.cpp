@@ -1,12 +1,42 @@
 #include "ui/tower/tower_screens.h"
 
+#include "game/balancing/balancing_loader.h"
+#include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 #include "util/number_format.h"
 
 namespace varnok::ui {
 namespace {
 
+namespace loca = com::varnokgames::loca;
+
+namespace text {
+constexpr const char* IdleTitle = "IdleReward.Title";
+constexpr const char* IdleTitleVip = "IdleReward.TitleVip";
+constexpr const char* IdleAmount = "IdleReward.Amount";  // ##1## earned away, ##2## taken: doubled
+constexpr const char* LevelUpTitle = "LevelUp.Title";
+constexpr const char* LevelUpLevel = "LevelUp.Level";    // level ##1##
+constexpr const char* LevelUpReward = "LevelUp.Reward";  // reward: ##1## (amount and what)
+constexpr const char* Take = "Common.Take";
+}  // namespace text
+
 std::string amount(double value) { return NumberFormatUtil::DoubleToFormatedString(value); }
+
+// What a level reward gives, as a player reads it: "5 ZuvizUvov", "1 x Double income (1 hour)".
+std::string rewardText(const balancing::RewardEntry& reward) {
+  const std::string count = std::to_string(reward.amount);
+  if (reward.rewardType == balancing::RewardType::Item) {
+    const std::string item = "Item." + balancing::ItemTypeName(reward.itemType);
+    return count + " x " + loca::Localized(item + ".Title") + " (" + loca::Localized(item + ".Duration") + ")";
+  }
+  switch (reward.currencyType) {
+    case balancing::CurrencyTypes::Credits: return count + " " + loca::Localized("Currency.Credits");
+    case balancing::CurrencyTypes::ZuvizUvov: return count + " " + loca::Localized("Currency.ZuvizUvov");
+    case balancing::CurrencyTypes::Microchips: return count + " " + loca::Localized("Currency.Microchips");
+    case balancing::CurrencyTypes::Energy: return count + " " + loca::Localized("Currency.Energy");
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -31,8 +61,7 @@ void IdleRewardScreen::OnShow(bool firstTime) {
   if (!firstTime) return;
   if (takeButton) takeButton->Clicked.Connect([this](StatefulButton&) { take(); });
   if (amountText && config) {
-    amountText->text = "While you were away: " + amount(config->credits) + "\nTake " +
-                       amount(config->credits * 2);
+    loca::Localize(*amountText.Get(), text::IdleAmount).SetText(amount(config->credits), amount(config->credits * 2));
   }
 }
 
@@ -53,11 +82,11 @@ void LevelUpScreen::OnShow(bool firstTime) {
 void LevelUpScreen::refresh() {
   if (!config || !levelText || !config->ShownLevel || config->Levels == nullptr) return;
   const int32_t level = config->ShownLevel();
-  std::string text = "Level " + std::to_string(level);
+  std::string shown = loca::Format(text::LevelUpLevel, {std::to_string(level)});
   if (const auto* rewards = config->Levels->GetRewards(level); rewards != nullptr && !rewards->empty()) {
-    text += "\nReward: " + std::to_string(rewards->front().amount);
+    shown += "\n" + loca::Format(text::LevelUpReward, {rewardText(rewards->front())});
   }
-  levelText->text = text;
+  loca::ShowPlain(*levelText.Get(), shown);
 }
 
 void LevelUpScreen::take() {
@@ -85,9 +114,10 @@ ScreenTemplate IdleRewardScreenTemplate(bool vip) {
   return {id, id, [vip](engine::GameObject& root) -> IScreen& {
             auto& screen = fadingScreen<IdleRewardScreen>(root);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {460, 320});
-            kit::AddLabel(panel, "Title", vip ? "Welcome back, VIP" : "Welcome back", {0, -110}, {420, 40}, 28);
+            kit::AddLocalizedLabel(panel, "Title", vip ? text::IdleTitleVip : text::IdleTitle, {0, -110}, {420, 40}, 28);
             screen.amountText = &kit::AddLabel(panel, "Amount", "", {0, -20}, {420, 90}, 22);
-            screen.takeButton = &kit::AddButton(panel, IdleRewardScreen::TakeButtonId, "Take", {0, 100}, {220, 60});
+            screen.takeButton =
+                &kit::AddLocalizedButton(panel, IdleRewardScreen::TakeButtonId, text::Take, {0, 100}, {220, 60});
             return screen;
           }};
 }
@@ -96,9 +126,10 @@ ScreenTemplate LevelUpScreenTemplate() {
   return {LevelUpScreen::Id, LevelUpScreen::Id, [](engine::GameObject& root) -> IScreen& {
             auto& screen = fadingScreen<LevelUpScreen>(root);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 300});
-            kit::AddLabel(panel, "Title", "Level up!", {0, -100}, {400, 40}, 28);
+            kit::AddLocalizedLabel(panel, "Title", text::LevelUpTitle, {0, -100}, {400, 40}, 28);
             screen.levelText = &kit::AddLabel(panel, "Level", "", {0, -20}, {400, 80}, 22);
-            screen.takeButton = &kit::AddButton(panel, LevelUpScreen::TakeButtonId, "Take", {0, 90}, {200, 56});
+            screen.takeButton =
+                &kit::AddLocalizedButton(panel, LevelUpScreen::TakeButtonId, text::Take, {0, 90}, {200, 56});
             return screen;
           }};
 }
