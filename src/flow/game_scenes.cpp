@@ -18,6 +18,7 @@
 #include "game/vip/context/vip_context.h"
 #include "game/tower/tower_messages.h"
 #include "statemachine/platform.h"
+#include "ui/fx/fx_layer_manager.h"
 #include "ui/minigame/symbol_match_view.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/screen_kit.h"
@@ -49,6 +50,7 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      layer.referenceSize = ui::ReferenceScreenSize;
                      layer.matchHeight = 0.5f;
                      ui::TowerUI& view = ui::CreateTowerView(canvas);
+                     world.Create("FXLayer").Add<ui::FXLayerManager>();
                      auto& tower = world.Create("TowerContext").Add<TowerContext>(*s, &view);
                      world.Create("PlayerLevelContext").Add<PlayerLevelContext>(*s);
                      auto& rating = world.Create("RatingContext").Add<RatingContext>(*s);
@@ -70,10 +72,13 @@ void RegisterGameScenes(engine::SceneManager& scenes, GameServices& services) {
                      ui::CreateScreenLayers(world);
                      // The views draw from a source of their own, so the rules' draws stay the same
                      // whatever the views draw.
-                     auto viewRandom = s->miniGameSeed
-                                           ? std::make_unique<SeededRandomSource>(*s->miniGameSeed + 1)
-                                           : std::make_unique<SeededRandomSource>();
-                     auto& view = world.Create("SymbolMatchView").Add<ui::SymbolMatchView>(std::move(viewRandom));
+                     const auto viewRandom = [s](uint32_t offset) {
+                       return s->miniGameSeed ? std::make_unique<SeededRandomSource>(*s->miniGameSeed + offset)
+                                              : std::make_unique<SeededRandomSource>();
+                     };
+                     world.Create("PooledObjectManager").Add<ui::PooledObjectManager>();
+                     world.Create("FXLayer").Add<ui::FXLayerManager>(viewRandom(2));
+                     auto& view = world.Create("SymbolMatchView").Add<ui::SymbolMatchView>(viewRandom(1));
                      world.Create("SymbolMatchContext").Add<SymbolMatchContext>(*s, &view);
                    }});
   scenes.Register({"syncDown", [s](engine::World& world) {

@@ -3,30 +3,32 @@
 #include <memory>
 
 #include "core/time_manager.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/core/logger.h"
 #include "flow/energy_shop_flow.h"
 #include "flow/game_services.h"
 #include "flow/lifecycle.h"
 #include "savegame/inventory.h"
 #include "ui/minigame/mini_game_screens.h"
 #include "ui/screen_controller.h"
-#include "ui/screen_kit.h"
-#include "ui/screen_layers.h"
+#include "ui/tower/hud_bars.h"
 
 namespace varnok::game {
 namespace {
 
 namespace screens = ui::minigame_screens;
 
+const Logger log("MiniGameEntry");
+
 }  // namespace
 
 void MiniGameEntry::OnStart() {
-  auto& canvas = Object().Add<engine::Canvas>();
-  canvas.referenceSize = ui::ReferenceScreenSize;
-  canvas.matchHeight = 0.5f;
-  canvas.sortOrder = 50;  // above the tower, below every screen layer
-  button = &ui::kit::AddButton(Object(), ButtonId, "Symbol Match", {182, -420}, {160, 56});
+  auto* bar = ui::TopHudUI::Instance();
+  if (bar == nullptr) {
+    log.Warn("No top bar to place the mini-game button in.");
+    return;
+  }
+  button = &ui::CreateTopBarIcon(Object(), ButtonId, "Hud.MiniGame", "hexagon", MiniGameIconColor);
+  bar->AddToIconList(button->Object());
   button->Clicked.Connect([this](ui::StatefulButton&) { Enter(); });
   OnUpdate();
 }

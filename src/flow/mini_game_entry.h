@@ -1,9 +1,10 @@
 // The tower's way into the mini-game: the "MiniGameButton", shown while the mini-game is
 // unlocked. With no whole energy it opens the tower's no-energy screen (whose shop button opens
-// the shop's energy section), otherwise it switches to the mini-game scene. It stands on a
-// canvas of its own in the tower's top-right corner until the tower's top bar takes it.
+// the shop's energy section), otherwise it switches to the mini-game scene. The button is an icon
+// of the tower's top bar.
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "ui/live_ref.h"
 #include "ui/stateful_button.h"
@@ -15,6 +16,7 @@ struct GameServices;
 class MiniGameEntry final : public engine::Component {
  public:
   static constexpr const char* ButtonId = "MiniGameButton";
+  static constexpr engine::Color MiniGameIconColor{200, 120, 255, 255};
 
   explicit MiniGameEntry(GameServices& services) : services(services) {}
 

@@ -27,6 +27,7 @@
 #include "statemachine/platform.h"
 #include "ui/double_income/double_income_screen.h"
 #include "ui/floor/floor_upgrade_screen.h"
+#include "ui/fx/fx_layer_manager.h"
 #include "ui/haptics.h"
 #include "ui/inventory/inventory_screen.h"
 #include "ui/language/language_select_screen.h"
@@ -97,6 +98,10 @@ void TowerContext::OnStart() {
   };
   boostsConnection = services.globalBoosts.BoostsUpdated.Connect(refresh);
   premiumConnection = services.premiumBoosts.BoostsUpdated.Connect(refresh);
+  // A boost item started or lengthened its boost.
+  boostItemConnection = services.globalBoosts.BoostItemUsed.Connect([](balancing::ItemTypes) {
+    if (auto* layer = ui::FXLayerManager::Instance()) layer->PlayBoostAnimation();
+  });
   // The VIP ship doubles the tower's income while the status lasts.
   if (auto* vip = VipContext::Instance()) {
     vipContext = vip;
@@ -114,6 +119,7 @@ void TowerContext::OnDestroy() {
   if (backHandler) ui::BackButtonStack::Instance().RemoveContextCallback(backHandler);
   if (premiumConnection != 0) services.premiumBoosts.BoostsUpdated.Disconnect(premiumConnection);
   if (boostsConnection != 0) services.globalBoosts.BoostsUpdated.Disconnect(boostsConnection);
+  if (boostItemConnection != 0) services.globalBoosts.BoostItemUsed.Disconnect(boostItemConnection);
   // The VIP context may have gone first with the scene; then its signal went with it.
   if (vipConnection != 0 && VipContext::Instance() == vipContext) {
     vipContext->VipStatusChanged.Disconnect(vipConnection);

@@ -99,6 +99,7 @@ class TowerContext final : public engine::Component,
   GameServices& services;
   int premiumConnection = 0;
   int boostsConnection = 0;
+  int boostItemConnection = 0;
   int vipConnection = 0;
   VipContext* vipContext = nullptr;
   // An object of the same scene, readable until the scene's objects are freed: the leave record

@@ -17,6 +17,8 @@
 #include "game/tower/transactions/tower_transactions.h"
 #include "savegame/inventory.h"
 #include "savegame/towers.h"
+#include "ui/fx/full_screen_fx.h"
+#include "ui/fx/fx_layer_manager.h"
 #include "ui/rating_screen.h"
 #include "ui/screen_controller.h"
 #include "ui/tower/tower_screens.h"
@@ -336,6 +338,30 @@ TEST(TowerContext, TowerActionsAndBoostItemsAreReportedToTelemetry) {
   ASSERT_EQ(telemetry.currencies.size(), 1u);
   EXPECT_EQ(telemetry.currencies[0],
             (RecordingTelemetry::Currency{"Boost_x2_1h", 1, "Inventory", true}));
+}
+
+TEST(TowerContext, UsingABoostItemPlaysTheBoostAnimationOnTheEffectLayer) {
+  TowerFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  auto* layer = ui::FXLayerManager::Instance();
+  ASSERT_NE(layer, nullptr);
+  const auto boostsPlaying = [layer] {
+    int playing = 0;
+    for (auto* child : layer->Object().Children()) {
+      const auto* fx = child->Get<ui::FullScreenFx>();
+      if (child->Name() == "BoostFx" && fx != nullptr && fx->IsRunning()) ++playing;
+    }
+    return playing;
+  };
+  EXPECT_EQ(boostsPlaying(), 0);
+  f.services.globalBoosts.ActivateBoostItem(balancing::ItemTypes::Boost_x2_1h, TimeManager::UtcNow());
+  f.host.RunFrames(1);
+  EXPECT_EQ(boostsPlaying(), 1);
+  f.services.globalBoosts.ActivateBoostItem(balancing::ItemTypes::Boost_x2_1h, TimeManager::UtcNow());
+  f.host.RunFrames(1);
+  EXPECT_EQ(boostsPlaying(), 2) << "lengthening the running boost plays it again";
+  f.host.RunFor(2);
+  EXPECT_EQ(boostsPlaying(), 0) << "both went back to their pool";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "localization/language_content.h"
 #include "savegame/towers.h"
 #include "tutorial/tutorial_ui_manager.h"
+#include "flow/mini_game_entry.h"
+#include "game/minigame/minigame_fixture.h"
 #include "ui/highlightable_ui.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/tower/hud_particles.h"
@@ -325,6 +327,42 @@ TEST(HudParticleManager, SpawnsOverTheSpawnDurationAndEveryParticleArrivesOnce) 
   f.host.RunFrames(10);
   EXPECT_EQ(f.manager->ScheduledCount() + f.manager->FlyingCount(), 0)
       << "an unknown or invisible target shows nothing";
+}
+
+TEST(TopHudUI, TheIconListKeepsTheOrderOfAddingWithTheLastIconAtTheBarsRightEnd) {
+  ViewFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(1);
+  auto* bar = ui::TopHudUI::Instance();
+  ASSERT_NE(bar, nullptr);
+  f.services.balancing.global.miniGame = minigame::testing::ExampleBalancing();  // unlocked
+  f.host.RunFrames(1);
+  auto* miniGame = f.ui.FindWidget(MiniGameEntry::ButtonId);
+  ASSERT_NE(miniGame, nullptr);
+  EXPECT_EQ(miniGame->Parent(), bar->iconList.Get()) << "the mini-game button is one of the bar's icons";
+
+  auto& scratch = f.host.GetWorld().Create("Scratch");
+  auto& second = ui::CreateTopBarIcon(scratch, "SecondIcon", "Hud.Map", "star", {255, 255, 255, 255});
+  auto& third = ui::CreateTopBarIcon(scratch, "ThirdIcon", "Hud.Map", "circle", {255, 255, 255, 255});
+  bar->AddToIconList(second.Object());
+  bar->AddToIconList(third.Object());
+  f.host.RunFrames(1);
+  const auto rect = [](engine::GameObject& o) { return o.Get<engine::UiRect>()->ScreenRect(); };
+  const engine::Rect barRect = rect(bar->Object());
+  const float unit = bar->Object().Get<engine::UiRect>()->ToScreen().scale.x;
+  const engine::Rect a = rect(*miniGame), b = rect(second.Object()), c = rect(third.Object());
+  EXPECT_LT(a.x + a.width, b.x) << "left to right in the order added";
+  EXPECT_LT(b.x + b.width, c.x);
+  EXPECT_NEAR(c.x + c.width, barRect.x + barRect.width - 10 * unit, 0.5) << "the last ends at the right end";
+
+  // A hidden icon leaves no gap: the others close up at the right end, and two icons stand clear
+  // of the credits.
+  third.Object().SetActive(false);
+  f.host.RunFrames(1);
+  EXPECT_NEAR(rect(second.Object()).x + rect(second.Object()).width, barRect.x + barRect.width - 10 * unit, 0.5);
+  const auto& parts = bar->Object().Children();
+  const auto credits = rect(**std::find_if(parts.begin(), parts.end(), [](auto* o) { return o->Name() == "Credits"; }));
+  EXPECT_GE(rect(*miniGame).x, credits.x + credits.width);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "engine/core/input_event.h"
 #include "ui/callback_list.h"
-#include "ui/demo_screen.h"
 #include "ui/message_boxes.h"
 #include "ui_fixture.h"
 
@@ -27,7 +26,7 @@ TEST(BackButton, TheBackKeyReachesTheTopScreensHandlerElseTheScenesContext) {
   std::vector<ScreenResult> answers;
   auto config = std::make_shared<YesNoMessageBox::Config>();
   config->ClosedCallback = [&](const ScreenResult& result) { answers.push_back(result); };
-  f.menu->PushScreen(YesNoMessageBoxTemplate(), config);
+  f.menu->PushScreen(YesNoBoxTemplate(), config);
   f.host.RunFor(0.5);
   ASSERT_EQ(f.menu->GetCurrentScreenId(), "YesNoMessageBox");
   EXPECT_EQ(stack.ScreenCallbackCount(), 1);
@@ -139,7 +138,7 @@ TEST(YesNoMessageBox, AnswersYesOrNoFillsItsTextsAndLeavesClosingToTheCaller) {
     auto config = std::make_shared<YesNoMessageBox::Config>();
     config->message = "Sell the ship?";
     config->ClosedCallback = [&](const ScreenResult& result) { answers.push_back(result); };
-    f.menu->PushScreen(YesNoMessageBoxTemplate(), config);
+    f.menu->PushScreen(YesNoBoxTemplate(), config);
     f.host.RunFor(0.5);
     ASSERT_TRUE(f.ui.QueueTap(button)) << button;
     f.host.RunFrames(2);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/fakes/fake_file_system.h"
+#include "engine/ui/alpha_group.h"
 #include "settings/dsgvo_manager.h"
 #include "ui/consent_screens.h"
 #include "ui_fixture.h"
@@ -119,6 +120,18 @@ TEST(ConsentScreens, TheFirstScreenAnswersByItsButtonsAndIgnoresTheBackKey) {
     f.Play({tap});
     EXPECT_EQ(f.results, std::vector<ScreenResult>{accepted ? ScreenResult::Yes() : ScreenResult::No()});
   }
+}
+
+TEST(ConsentScreens, TheFirstScreenFadesInFromTransparent) {
+  ConsentFixture f;
+  f.menu->PushScreen(DSGVOScreenTemplate(false), std::make_shared<TypedScreenConfig<ScreenResult>>());
+  f.host.RunFrames(1);
+  ASSERT_EQ(f.menu->GetCurrentScreenId(), DSGVOScreenTemplate(false).screenId);
+  auto* root = f.menu->GetCurrentScreen()->Object().Get<engine::AlphaGroup>();
+  ASSERT_NE(root, nullptr);
+  EXPECT_LT(root->alpha, 0.5f) << "fading in";
+  f.host.RunFor(0.5);
+  EXPECT_FLOAT_EQ(root->alpha, 1.0f);
 }
 
 TEST(ConsentScreens, WithNobodyToAnswerTheyGiveTheMostPrivateAnswerAndSaySo) {

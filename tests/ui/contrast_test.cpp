@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "settings/dsgvo_manager.h"
 #include "ui/consent_screens.h"
-#include "ui/demo_screen.h"
+#include "ui/floor/new_ship_screen.h"
 #include "ui/game_menu_layer.h"
 #include "ui/stateful_button.h"
 #include "ui/sync_down_offer.h"
@@ -74,8 +74,8 @@ TEST(Contrast, EveryTextOfTheGamesScreensReadsAtFourAndAHalfToOne) {
       DSGVOManageScreenTemplate(consent, false),
       ConsentBoxTemplate(DSGVOManageScreen_v2::ConfirmDeclinePersonalScreen),
       ConsentBoxTemplate(DSGVOManageScreen_v2::InfoPersonalScreen),
-      DemoScreenTemplate(),
-      YesNoMessageBoxTemplate(),
+      NewShipScreenTemplate(),
+      YesNoBoxTemplate(),
       MakeSyncDownOfferTemplate(),
   };
   for (const auto& screen : screens) f.menu->PushScreen(screen);

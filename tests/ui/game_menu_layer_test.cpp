@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/alpha_group.h"
 #include "statemachine/generic_condition.h"
 #include "ui/conditional_sub_ui.h"
-#include "ui/demo_screen.h"
 #include "ui/game_menu_layer.h"
 #include "ui_fixture.h"
 
@@ -71,34 +69,6 @@ TEST(GameMenuLayer, WithoutAMenuLayerInTheSceneNothingIsShown) {
   EXPECT_EQ(layer.GetCurrentScreenId(), "");
   EXPECT_FALSE(closed);
   EXPECT_EQ(log.Count("No menu layer in this scene for screen NoConnectionScreen"), 1);
-}
-
-TEST(DemoScreen, FadesInAndCountsTapsAndAsksOnTop) {
-  UiFixture f;
-  f.host.GetWorld().Create("Starter").Add<DemoScreenStarter>();
-  f.host.RunFrames(1);
-  ASSERT_EQ(f.menu->GetCurrentScreenId(), DemoScreen::Id);
-  auto* root = f.menu->GetCurrentScreen()->Object().Get<engine::AlphaGroup>();
-  ASSERT_NE(root, nullptr);
-  EXPECT_LT(root->alpha, 0.5f) << "fading in";
-  f.host.RunFor(0.5);
-  EXPECT_FLOAT_EQ(root->alpha, 1.0f);
-
-  ASSERT_TRUE(f.ui.QueueTap(DemoScreen::TapButtonId));
-  f.host.RunFrames(1);
-  ASSERT_TRUE(f.ui.QueueTap(DemoScreen::TapButtonId));
-  f.host.RunFrames(1);
-  auto* status = f.ui.FindWidget("MenuScreens/DemoScreen/Content/Status");
-  ASSERT_NE(status, nullptr);
-  EXPECT_EQ(status->Get<engine::Text>()->text, "Tapped 2 times");
-
-  ASSERT_TRUE(f.ui.QueueTap(DemoScreen::AskButtonId));
-  f.host.RunFor(0.5);
-  EXPECT_EQ(f.menu->GetCurrentScreenId(), "YesNoMessageBox");
-  ASSERT_TRUE(f.ui.QueueTap("YesNoOk"));
-  f.host.RunFor(0.5);
-  EXPECT_EQ(f.menu->GetCurrentScreenId(), DemoScreen::Id);
-  EXPECT_EQ(status->Get<engine::Text>()->text, "Answered yes");
 }
 
 class RecordingSubUI final : public ConditionalSubUI {

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "support/log_capture.h"
 #include "ui/back_button.h"
+#include "ui/message_boxes.h"
 #include "ui/screen_controller.h"
 #include "ui/screen_events.h"
 
@@ -60,6 +61,11 @@ inline std::shared_ptr<const engine::AnimatorController> FadeStates(float second
     controller->AddState({name, clip, 1, ""});
   }
   return controller;
+}
+
+// A plain yes/no box: "YesNoMessageBox" with the buttons "YesNoOk" and "YesNoCancel".
+inline ScreenTemplate YesNoBoxTemplate() {
+  return MakeYesNoMessageBoxTemplate({"YesNoMessageBox", "{0}", "{0}", "YesNoOk", "Yes", "YesNoCancel", "No"});
 }
 
 struct ProbeOptions {

@@ -13,9 +13,12 @@
 #include "engine/ui/ui_system.h"
 #include "game/minigame/minigame_fixture.h"
 #include "game/minigame/symbol_match_game.h"
+#include "ui/fx/fx_layer_manager.h"
+#include "ui/fx/fx_looks.h"
 #include "ui/game_sounds.h"
 #include "ui/menu_sound.h"
 #include "ui/minigame/symbol_match_view.h"
+#include "ui/pooled_object_manager.h"
 #include "util/random_source.h"
 
 namespace varnok::ui {
@@ -28,6 +31,8 @@ struct ViewFixture {
     auto& sounds = host.GetWorld().Create("Sounds");
     sounds.Add<engine::AudioSource>(&mixer, "SFX");
     sounds.Add<MenuSoundSource>();
+    host.GetWorld().Create("Pools").Add<PooledObjectManager>();
+    host.GetWorld().Create("FXLayer").Add<FXLayerManager>(std::make_unique<SeededRandomSource>(3));
     view = &host.GetWorld().Create("View").Add<SymbolMatchView>(std::make_unique<SeededRandomSource>(2));
     game = std::make_unique<minigame::SymbolMatchGame>(symbols.config, random, *view);
     view->Bind(*game, [this] { ++closes; });
@@ -99,7 +104,7 @@ TEST(SymbolMatchView, BoardTapsPlayTheRoundThroughTheViews) {
   for (int i = 0; i < 4; ++i) f.Tap(f.BoardIdOf(true));
   ASSERT_EQ(f.view->ComboTextsShown().size(), 2u);
   for (const auto& text : f.view->ComboTextsShown()) {
-    const auto& fast = SymbolMatchView::FastTexts();
+    const auto& fast = fx_looks::FastComboWords();
     EXPECT_NE(std::find(fast.begin(), fast.end(), text), fast.end()) << text;
   }
 

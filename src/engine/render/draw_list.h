@@ -30,6 +30,7 @@ struct DrawQuad {
   Color color;
   float cornerRadius = 0;
   std::string sprite;  // name of a generated sprite; empty for a plain fill
+  float rotation = 0;  // degrees, clockwise on screen, about the rectangle's centre
 };
 
 struct DrawText {

@@ -103,6 +103,10 @@ void DrawListPainter::quad(const DrawQuad& q) {
   if (clippedAway) return;
   const auto box = snap(q.rect);
   if (!box || box->Empty()) return;
+  if (turnable(q, *box)) {
+    rotated(q, *box);
+    return;
+  }
   if (!q.sprite.empty()) {
     sprite(q, *box);
     return;
@@ -154,6 +158,36 @@ void DrawListPainter::sprite(const DrawQuad& q, const PixelBox& b) {
     return;
   }
   copy(*texture, b, q.color);
+}
+
+// A turned quad is drawn whole (SDL turns it about its centre), so its box must stay near the
+// surface: a huge turned target would make the software renderer allocate all of it. Larger ones
+// are drawn upright.
+bool DrawListPainter::turnable(const DrawQuad& q, const PixelBox& b) const {
+  if (!std::isfinite(q.rotation) || std::fmod(q.rotation, 360.0f) == 0) return false;
+  const int limitX = 2 * (bounds.x1 - bounds.x0);
+  const int limitY = 2 * (bounds.y1 - bounds.y0);
+  return b.x1 - b.x0 <= limitX && b.y1 - b.y0 <= limitY && b.x1 > -limitX && b.y1 > -limitY &&
+         b.x0 < bounds.x1 + limitX && b.y0 < bounds.y1 + limitY;
+}
+
+// Sprites turn with their shape; plain fills turn as a square-cornered quad.
+void DrawListPainter::rotated(const DrawQuad& q, const PixelBox& b) {
+  const CachedTexture* texture = nullptr;
+  if (!q.sprite.empty()) {
+    const int w = std::min(b.x1 - b.x0, MaxSpriteSide);
+    const int h = std::min(b.y1 - b.y0, MaxSpriteSide);
+    texture = spriteTexture(q.sprite + " " + std::to_string(w) + "x" + std::to_string(h),
+                            [&] { return GenerateSprite(q.sprite, w, h); });
+    if (texture == nullptr) warnOnce("Unknown sprite \"" + q.sprite + "\"; drawing a plain quad instead.");
+  }
+  if (texture == nullptr) {
+    texture = spriteTexture("solid", [] { return std::optional(SpriteImage{1, 1, {255, 255, 255, 255}}); });
+  }
+  const SDL_Rect destination{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+  SDL_SetTextureColorMod(texture->texture, q.color.r, q.color.g, q.color.b);
+  SDL_SetTextureAlphaMod(texture->texture, q.color.a);
+  SDL_RenderCopyEx(renderer, texture->texture, nullptr, &destination, q.rotation, nullptr, SDL_FLIP_NONE);
 }
 
 void DrawListPainter::text(const DrawText& t) {

@@ -58,6 +58,8 @@ class DrawListPainter {
   void quad(const DrawQuad& quad);
   void fill(const PixelBox& box, int cornerRadius, Color color);
   void sprite(const DrawQuad& quad, const PixelBox& box);
+  bool turnable(const DrawQuad& quad, const PixelBox& box) const;
+  void rotated(const DrawQuad& quad, const PixelBox& box);
   void text(const DrawText& text);
   void pushClip(const Rect& rect);
   void popClip();

@@ -16,6 +16,9 @@ class Image : public Graphic {
   float cornerRadius = 0;
   // Name of a generated sprite the renderer knows; empty for a plain fill.
   std::string sprite;
+  // Degrees, clockwise on screen, about the rectangle's centre; the rectangle itself (layout and
+  // taps) stays upright.
+  float rotation = 0;
 
   void Draw(const GraphicContext& context, DrawList& list) const override;
 };

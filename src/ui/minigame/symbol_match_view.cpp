@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/minigame/symbol_match_session.h"
+#include "ui/fx/fx_layer_manager.h"
 #include "ui/game_sounds.h"
 #include "ui/menu_sound.h"
 #include "ui/screen_kit.h"
@@ -64,16 +65,6 @@ Color SymbolColor(const std::string& image) {
   for (const Tint& tint : tints)
     if (image == tint.image) return tint.color;
   return {230, 230, 230, 255};
-}
-
-const std::vector<std::string>& SymbolMatchView::FastTexts() {
-  static const std::vector<std::string> texts{"Lightning!", "Blazing!", "Too fast!"};
-  return texts;
-}
-
-const std::vector<std::string>& SymbolMatchView::NormalTexts() {
-  static const std::vector<std::string> texts{"Nice!", "Combo!", "Great!"};
-  return texts;
 }
 
 void SymbolMatchView::OnCreate() {
@@ -148,12 +139,6 @@ void SymbolMatchView::OnCreate() {
     });
   }
 
-  effects = &node(root, "Effects", {0, 0}, {540, 960});
-  finishedBanner = &node(*effects, "RoundFinished", {0, 300}, {460, 140});
-  finishedBanner->Add<engine::Image>(kit::Accent, 18).raycastTarget = false;
-  kit::AddLocalizedLabel(*finishedBanner, "Text", "MiniGame.TimesUp", {0, 0}, {440, 120}, 44).color =
-      kit::AccentTextColor;
-  finishedBanner->SetActive(false);
 }
 
 void SymbolMatchView::Bind(minigame::SymbolMatchGame& bound, std::function<void()> close) {
@@ -174,12 +159,11 @@ void SymbolMatchView::OnDestroy() {
   game = nullptr;
 }
 
-void SymbolMatchView::play(GameObject& object, float seconds, float rise) {
+void SymbolMatchView::play(GameObject& object, float seconds) {
   object.SetActive(true);
   timed.erase(std::remove_if(timed.begin(), timed.end(), [&](const Timed& t) { return t.object == &object; }),
               timed.end());
-  const Vec2 start = object.Get<engine::UiRect>()->anchoredPosition;
-  timed.push_back({&object, seconds, seconds, rise, start});
+  timed.push_back({&object, seconds});
 }
 
 void SymbolMatchView::OnUpdate() {
@@ -188,37 +172,19 @@ void SymbolMatchView::OnUpdate() {
     timer->text = NumberFormatUtil::TimespanToShortFormatedString(game->TimeLeft());
   for (auto it = timed.begin(); it != timed.end();) {
     it->left -= dt;
-    auto* rect = it->object->Get<engine::UiRect>();
-    if (it->rise != 0 && rect != nullptr)
-      rect->anchoredPosition = it->start + Vec2{0, -it->rise * (1 - std::max(0.0f, it->left) / it->length)};
     if (it->left > 0) {
       ++it;
       continue;
     }
-    if (rect != nullptr) rect->anchoredPosition = it->start;
-    // Combo words are made per effect; the fixed parts are only hidden.
-    if (it->object->Name() == "Combo") {
-      it->object->Destroy();
-    } else {
-      it->object->SetActive(false);
-    }
+    it->object->SetActive(false);
     it = timed.erase(it);
-  }
-  if (!finishedCallbacks.empty()) {
-    finishedLeft -= dt;
-    if (finishedLeft <= 0) {
-      finishedBanner->SetActive(false);
-      auto callbacks = std::move(finishedCallbacks);
-      finishedCallbacks.clear();
-      for (auto& callback : callbacks) callback();
-    }
   }
 }
 
+// Without an effect layer nothing is shown, and the round still goes on to its score.
 void SymbolMatchView::PlayMissionFinished(std::function<void()> finished) {
-  finishedBanner->SetActive(true);
-  finishedLeft = 1.5f;
-  finishedCallbacks.push_back(std::move(finished));
+  auto* layer = FXLayerManager::Instance();
+  if (layer == nullptr || layer->PlayMissionFinishedAnimation(finished) == nullptr) finished();
 }
 
 void SymbolMatchView::ShowBoard(const minigame::Symbols& board) {
@@ -280,15 +246,11 @@ void SymbolMatchView::ResetShip() {
 }
 
 void SymbolMatchView::PlayCombo(bool isFast) {
-  const auto& texts = isFast ? FastTexts() : NormalTexts();
-  const std::string& text = texts[static_cast<size_t>(random->Index(static_cast<int32_t>(texts.size())))];
-  comboTexts.push_back(text);
-  // Each effect is its own label, so two in quick succession stand side by side.
-  const float offset = static_cast<float>(timed.size() % 3) * 60.0f - 60.0f;
-  auto& combo = node(*effects, "Combo", {offset, -140}, {300, 60});
-  auto& label = kit::AddLabel(combo, "Text", text, {0, 0}, {300, 60}, 40);
-  label.color = kit::Accent;
-  play(combo, 0.9f, 60);
+  auto* layer = FXLayerManager::Instance();
+  if (layer == nullptr) return;
+  if (auto* combo = layer->PlayComboAnimation(isFast); combo != nullptr && combo->comboText) {
+    comboTexts.push_back(combo->comboText->text);
+  }
 }
 
 void SymbolMatchView::PlaySound(minigame::SymbolMatchSound sound) {

@@ -2,7 +2,8 @@
 // timer, score and pause button; the battle view with the player's ship, its charge, the enemy,
 // the shot, the explosion and the danger warning; the code preview strip and the last code's
 // solution strip; the board of eight symbol buttons ("SymbolMatchBoard0" to "SymbolMatchBoard7"
-// by place); and the combo and round-finished effects. It holds no rules: the game drives it.
+// by place). It holds no rules: the game drives it. The combo words and the round-finished effect
+// play on the scene's effect layer.
 #pragma once
 
 #include <array>
@@ -26,11 +27,7 @@ class SymbolMatchView final : public engine::Component, public minigame::ISymbol
   static constexpr const char* CloseButtonId = "SymbolMatchClose";
   // The board button at place `index`.
   static std::string BoardButtonId(int index) { return "SymbolMatchBoard" + std::to_string(index); }
-  // Words of the combo effect, drawn at random: for a fast solve and for any other.
-  static const std::vector<std::string>& FastTexts();
-  static const std::vector<std::string>& NormalTexts();
-
-  // `random` draws the enemy pictures and the combo words (not the rules' draws).
+  // `random` draws the enemy pictures (not the rules' draws).
   explicit SymbolMatchView(std::unique_ptr<IRandomSource> random) : random(std::move(random)) {}
 
   void OnCreate() override;
@@ -66,12 +63,10 @@ class SymbolMatchView final : public engine::Component, public minigame::ISymbol
   struct Timed {
     engine::GameObject* object = nullptr;
     float left = 0;
-    float length = 1;
-    float rise = 0;  // canvas units it moves up over its life
-    engine::Vec2 start;
   };
   void resetShip();
-  void play(engine::GameObject& object, float seconds, float rise = 0);
+  // Shows `object` for `seconds`.
+  void play(engine::GameObject& object, float seconds);
   void refreshScore();
 
   std::unique_ptr<IRandomSource> random;
@@ -96,12 +91,8 @@ class SymbolMatchView final : public engine::Component, public minigame::ISymbol
   std::array<StatefulButton*, 8> boardButtons{};
   std::array<engine::Image*, 8> boardImages{};
   std::array<const balancing::SymbolMatchSymbolConfig*, 8> boardSymbols{};
-  engine::GameObject* effects = nullptr;
-  engine::GameObject* finishedBanner = nullptr;
   std::vector<Timed> timed;
   std::vector<std::string> comboTexts;
-  std::vector<std::function<void()>> finishedCallbacks;
-  float finishedLeft = 0;
 };
 
 // The tint of a symbol's shape, by its image name, so each reads apart by colour as well.

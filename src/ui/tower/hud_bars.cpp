@@ -18,6 +18,7 @@ namespace {
 const Logger log("TopHudUI");
 
 constexpr float LevelBarWidth = 120;
+constexpr float IconSize = 60;  // two fit between the credits and the bar's end
 
 // A bar button: an icon over a caption on a muted plate.
 StatefulButton& barButton(engine::GameObject& parent, const std::string& id, std::string_view captionKey,
@@ -145,12 +146,24 @@ TopHudUI& CreateTopHud(engine::GameObject& canvas) {
 
   auto& icons = world.Create("IconList", &root);
   auto& iconsRect = icons.Add<engine::UiRect>();
-  iconsRect.SetAnchored({1, 0.5f}, {-10, 0}, {130, 72});
+  iconsRect.SetAnchored({1, 0.5f}, {-10, 0}, {0, IconSize});
+  // The row grows to the left: its right edge stays where it is.
   auto& layout = icons.Add<engine::LinearLayout>();
   layout.axis = engine::LinearLayout::Axis::Horizontal;
   layout.spacing = 8;
+  layout.fitContent = true;
   bar.iconList = &icons;
   return bar;
+}
+
+StatefulButton& CreateTopBarIcon(engine::GameObject& parent, const std::string& interfaceId,
+                                 std::string_view captionKey, const std::string& sprite, engine::Color color) {
+  auto& button = kit::AddButton(parent, interfaceId, "", {0, 0}, {IconSize, IconSize}, false);
+  art::AddShape(button.Object(), "Icon", {0.5f, 0}, {0, 5}, {34, 34}, color, 0, sprite);
+  art::loca::Localize(art::AddText(button.Object(), "Label", "", {0.5f, 1}, {0, -3}, {IconSize, 18}, 13, art::Text,
+                                   engine::TextAlign::Center),
+                      captionKey);
+  return button;
 }
 
 BottomHudUI& CreateBottomHud(engine::GameObject& canvas) {

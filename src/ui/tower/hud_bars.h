@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/scene/component.h"
 #include "engine/scene/instance_slot.h"
@@ -36,7 +37,8 @@ class TopHudUI final : public engine::Component, public engine::InstanceSlot<Top
   ObjectRef shineMarks;
   LiveRef<engine::Text> creditsText;
   LiveRef<com::varnokgames::loca::LocalizableText> incomeText;
-  // Buttons of other features, laid out left to right at the bar's right end.
+  // Buttons of other features, left to right in the order they were added, the last one at the
+  // bar's right end.
   ObjectRef iconList;
 
   void Init(const TowerViewServices& services);
@@ -80,5 +82,10 @@ class BottomHudUI final : public engine::Component {
 // Both bars over `canvas`, the top bar at its top edge and the bottom bar at its bottom edge.
 TopHudUI& CreateTopHud(engine::GameObject& canvas);
 BottomHudUI& CreateBottomHud(engine::GameObject& canvas);
+
+// An icon button for the top bar's icon list, made under `parent` until the list takes it: a
+// tinted generated sprite over a short caption on a muted plate.
+StatefulButton& CreateTopBarIcon(engine::GameObject& parent, const std::string& interfaceId,
+                                 std::string_view captionKey, const std::string& sprite, engine::Color color);
 
 }  // namespace varnok::ui

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/sdl/pixel_image.h"
 #include "engine/sdl/software_renderer.h"
@@ -73,6 +75,41 @@ TEST(SoftwareRenderer, RoundedQuadFillsItsRectangleButNotItsCorners) {
   EXPECT_EQ(inkBounds(image), (Rect{20, 20, 100, 60}));
   // Each corner is a quarter disc: the pixel on its diagonal well inside the radius is filled.
   EXPECT_EQ(image.At(24, 24), Red);
+}
+
+TEST(SoftwareRenderer, ATurnedQuadTurnsAboutItsCentreAndAFullTurnDrawsUpright) {
+  // A bar 80 wide and 10 high, centred on (100, 60).
+  const Rect bar{60, 55, 80, 10};
+  struct Case {
+    const char* name;
+    float rotation;
+    std::string sprite;
+    Rect bounds;
+  };
+  const std::vector<Case> cases{
+      {"upright", 0, "", bar},
+      {"a quarter turn stands it up", 90, "", {95, 20, 10, 80}},
+      {"a full turn is upright", 360, "", bar},
+      {"a sprite turns with its shape", 90, "circle", {95, 20, 10, 80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawQuad quad{bar, White, 0, c.sprite, c.rotation};
+    const PixelImage image = render(makeList({quad}));
+    const Rect ink = inkBounds(image);
+    EXPECT_NEAR(ink.x, c.bounds.x, 1);
+    EXPECT_NEAR(ink.y, c.bounds.y, 1);
+    EXPECT_NEAR(ink.width, c.bounds.width, 2);
+    EXPECT_NEAR(ink.height, c.bounds.height, 2);
+    EXPECT_NE(image.At(100, 60), Background) << "the centre stays covered";
+  }
+}
+
+TEST(SoftwareRenderer, AHugeTurnedQuadIsDrawnUpright) {
+  // Turning it would make the software renderer allocate the whole target.
+  const PixelImage image = render(makeList({DrawQuad{{-1e6f, 50, 2e6f, 10}, Red, 0, "", 90}}));
+  EXPECT_EQ(image.At(100, 55), Red);
+  EXPECT_EQ(image.At(100, 20), Background);
 }
 
 TEST(SoftwareRenderer, TranslucentRoundedQuadBlendsOnceEverywhere) {
