@@ -1,5 +1,7 @@
 #include "ui/menu/game_menu_screen.h"
 
+#include <vector>
+
 #include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 
@@ -32,6 +34,18 @@ constexpr const char* Close = "Common.Close";
 }  // namespace text
 
 constexpr engine::Color SectionColor{160, 176, 220, 255};
+
+// The panel's grid, in units from the panel's top: two columns of buttons, one row every RowStep.
+constexpr float PanelHeight = 880;
+constexpr float FirstRow = 180;
+constexpr float RowStep = 70;
+constexpr float ButtonHalfHeight = 29;
+constexpr float ColumnX = 120;
+// The links (language, support, rating, social, legal) start below the three rows of switches.
+constexpr float LinksTop = FirstRow + 3 * RowStep + 35;
+constexpr float VersionBelowButtons = 45;
+constexpr float CloseBelowVersion = 75;
+constexpr float PanelBelowClose = 52;
 
 void showSwitch(StatefulButton* button, const char* name, bool on) {
   if (button == nullptr) return;
@@ -81,6 +95,39 @@ void GameMenuScreen::OnShow(bool firstTime) {
   if (handleText && !config->PlayerHandle.empty())
     loca::Localize(*handleText.Get(), text::Player).SetText(config->PlayerHandle);
   showSwitches();
+  closeUpHiddenButtons();
+}
+
+// The links this platform offers close up two to a row below the switches, and the version line,
+// Close and the panel's end follow them, so the menu has no holes where hidden links would sit.
+void GameMenuScreen::closeUpHiddenButtons() {
+  auto* content = panel.Get();
+  auto* panelRect = content != nullptr ? content->Get<engine::UiRect>() : nullptr;
+  if (panelRect == nullptr) return;
+  std::vector<StatefulButton*> shown;
+  for (auto* link : {&languageButton, &supportButton, &rateButton, &facebookButton, &termsButton, &privacyButton}) {
+    if (auto* button = link->Get(); button != nullptr && button->Object().ActiveSelf()) shown.push_back(button);
+  }
+  const auto rows = static_cast<float>((shown.size() + 1) / 2);
+  const float lastBottom = rows > 0 ? LinksTop + RowStep * (rows - 1) + ButtonHalfHeight
+                                    : FirstRow + 2 * RowStep + ButtonHalfHeight;
+  const float versionAt = lastBottom + VersionBelowButtons;
+  const float closeAt = versionAt + CloseBelowVersion;
+  const float height = closeAt + PanelBelowClose;
+  // Everything keeps its distance from the panel's top, which moves as the panel shrinks.
+  const float shift = (PanelHeight - height) / 2;
+  for (auto* child : content->Children()) {
+    if (auto* rect = child->Get<engine::UiRect>()) rect->anchoredPosition.y += shift;
+  }
+  const auto place = [height](engine::GameObject& object, float x, float fromTop) {
+    if (auto* rect = object.Get<engine::UiRect>()) rect->anchoredPosition = {x, fromTop - height / 2};
+  };
+  for (size_t i = 0; i < shown.size(); ++i) {
+    place(shown[i]->Object(), i % 2 == 0 ? -ColumnX : ColumnX, LinksTop + RowStep * static_cast<float>(i / 2));
+  }
+  if (versionText) place(versionText->Object(), 0, versionAt);
+  if (closeButton) place(closeButton->Object(), 0, closeAt);
+  panelRect->sizeDelta.y = height;
 }
 
 void GameMenuScreen::OnUpdate() {
@@ -129,14 +176,16 @@ ScreenTemplate GameMenuScreenTemplate() {
             auto& screen = root.Add<GameMenuScreen>();
             kit::MakeFadingRoot(root, screen);
             screen.outside = &kit::AddClickCatcher(root, GameMenuScreen::OutsideId);
-            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {510, 880});
+            auto& panel = kit::AddPanel(root, "Content", {0, 0}, {510, PanelHeight});
+            screen.panel = &panel;
             kit::AddLocalizedLabel(panel, "Title", text::Title, {0, -400}, {460, 44}, 32);
             screen.handleText = &kit::AddLabel(panel, "Handle", "", {0, -358}, {460, 26}, 17);
             kit::AddLocalizedLabel(panel, "SettingsTitle", text::Settings, {0, -315}, {460, 30}, 22).color =
                 SectionColor;
             const engine::Vec2 size{225, 58};
             const auto at = [](int column, int row) {
-              return engine::Vec2{column == 0 ? -120.0f : 120.0f, -260.0f + 70.0f * static_cast<float>(row)};
+              return engine::Vec2{column == 0 ? -ColumnX : ColumnX,
+                                  FirstRow + RowStep * static_cast<float>(row) - PanelHeight / 2};
             };
             screen.musicButton =
                 &kit::AddLocalizedButton(panel, GameMenuScreen::MusicButtonId, text::Music, at(0, 0), size);

@@ -69,6 +69,7 @@ class GameMenuScreen final : public TowerScreen {
   LiveRef<StatefulButton> privacyButton;
   LiveRef<StatefulButton> closeButton;
   LiveRef<SimpleButton> outside;
+  ObjectRef panel;
 
   void Init(const std::shared_ptr<ScreenData>& data) override;
   void OnShow(bool firstTime) override;
@@ -82,6 +83,7 @@ class GameMenuScreen final : public TowerScreen {
   void change(const std::function<void(settings::LocalSettingsManager&)>& edit);
   void showSwitches();
   void wireLink(LiveRef<StatefulButton>& button, const std::string& link);
+  void closeUpHiddenButtons();
   void close();
 
   std::shared_ptr<Config> config;

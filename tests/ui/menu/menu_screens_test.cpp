@@ -96,6 +96,56 @@ TEST(GameMenu, LinksWithoutAnAddressAndMissingServicesOfferNoButton) {
   EXPECT_EQ(f.Find<GameMenuScreen>()->versionText->text, "v1.2.3");
 }
 
+// Whichever links a platform offers, the shown buttons sit inside the panel without touching each
+// other, Close comes last, and hidden links leave no hole: the panel is shorter without them.
+TEST(GameMenu, TheShownButtonsCloseUpInsideAPanelThatEndsBelowClose) {
+  const std::vector<const char*> switches{GameMenuScreen::MusicButtonId,     GameMenuScreen::SoundButtonId,
+                                          GameMenuScreen::VibrationButtonId, GameMenuScreen::FloatingTextsButtonId,
+                                          GameMenuScreen::SleepButtonId,     GameMenuScreen::FrameRateButtonId};
+  const std::vector<const char*> links{GameMenuScreen::LanguageButtonId, GameMenuScreen::SupportButtonId,
+                                       GameMenuScreen::RateButtonId,     GameMenuScreen::FacebookButtonId,
+                                       GameMenuScreen::TermsButtonId,    GameMenuScreen::PrivacyButtonId};
+  const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  std::vector<float> heights;
+  for (const bool allLinks : {false, true}) {
+    SCOPED_TRACE(allLinks ? "every link" : "no link");
+    MenuFixture f;
+    ASSERT_TRUE(f.BootToTower());
+    auto config = std::make_shared<GameMenuScreen::Config>();
+    config->Settings = f.services.localSettings.get();
+    if (allLinks) {
+      config->StoreLink = config->FacebookLink = config->TermsLink = config->PrivacyLink = "https://example.org";
+      config->ShowSupport = config->ShowLanguageSelection = [] {};
+    }
+    ui::ScreenController::MenuInstance()->PushScreen(ui::GameMenuScreenTemplate(), config);
+    f.host.RunFor(0.6);
+    const auto panel = f.ui.ScreenRectOf(std::string("MenuScreens/") + GameMenuScreen::Id + "/Content");
+    ASSERT_TRUE(panel);
+    heights.push_back(panel->height);
+    std::vector<const char*> shown = switches;
+    if (allLinks) shown.insert(shown.end(), links.begin(), links.end());
+    shown.push_back(GameMenuScreen::CloseButtonId);
+    std::vector<engine::Rect> rects;
+    for (const char* id : shown) {
+      const auto rect = f.ui.ScreenRectOf(id);
+      ASSERT_TRUE(rect) << id;
+      EXPECT_TRUE(rect->x >= panel->x && rect->y >= panel->y && rect->x + rect->width <= panel->x + panel->width &&
+                  rect->y + rect->height <= panel->y + panel->height)
+          << id << " leaves the panel";
+      for (size_t i = 0; i < rects.size(); ++i) EXPECT_FALSE(overlap(*rect, rects[i])) << id << " and " << shown[i];
+      rects.push_back(*rect);
+    }
+    for (size_t i = 0; i + 1 < rects.size(); ++i) EXPECT_GT(rects.back().y, rects[i].y) << "Close below " << shown[i];
+    const auto version = f.ui.ScreenRectOf(std::string("MenuScreens/") + GameMenuScreen::Id + "/Content/Version");
+    ASSERT_TRUE(version);
+    EXPECT_FALSE(overlap(*version, rects.back())) << "the version line and Close";
+    EXPECT_FALSE(overlap(*version, rects[rects.size() - 2])) << "the version line and the last button";
+  }
+  EXPECT_LT(heights[0], heights[1] - 100) << "without links the panel is shorter by their rows";
+}
+
 TEST(GameMenu, ClosesByItsButtonTheBackKeyAndATapOutside) {
   MenuFixture f;
   ASSERT_TRUE(f.BootToTower());
