@@ -81,6 +81,7 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
     log.Info("Registering Partitions and Transactions...");
     gameDBHelper.RegisterAssembly(types);
     lockFolder();
+    const bool restoreFinished = finishInterruptedRestore();
     log.Info("Loading DB from Storage...");
     db = std::make_unique<FileGameDB>(HashedFileUtil(files, directory),
                                       std::string(PartitionPostfix), gameDBHelper);
@@ -88,6 +89,10 @@ engine::Task<> GameDBContext::Initialize(std::vector<const GameDBType*> types) {
         std::make_unique<TransactionManager>(files, directory, std::string(LogBaseName),
                                              gameDBHelper);
     co_await transactionManager->Initialize();
+    if (restoreFinished) {
+      transactionManager->PurgeTransactions();
+      dropRestoreFiles();
+    }
     co_await replayPendingTransactions();
   } catch (...) {
     db.reset();
@@ -449,11 +454,54 @@ void GameDBContext::RestorePartitions(const PartitionData& data) {
   // leaves the files and the log as they were, for the next start to pick up.
   log.Info("Restoring Partitions...");
   db->RevertToSnapshot(data);
+  stageRestore(data);
   db->Save(true);
   log.Info("Purging pending transactions...");
   transactionManager->PurgeTransactions();
+  dropRestoreFiles();
   log.Info("DB state is: " + db->DebugString());
   log.Info("Successfully restored partitions.");
+}
+
+std::filesystem::path GameDBContext::restoreCopyPath(std::string_view partitionName) const {
+  return directory / (FileGameDB::PartitionFileName(partitionName, PartitionPostfix) + "_restore.dat");
+}
+
+// The partition files are written one after the other; staged first, the server's partitions
+// survive a stop between two of those writes, which would otherwise leave some partitions the
+// server's and the others the device's, and the log beside them.
+void GameDBContext::stageRestore(const PartitionData& data) {
+  const HashedFileUtil checkedFiles(files, directory);
+  for (const auto& [name, bytes] : data) checkedFiles.Save(restoreCopyPath(name), bytes);
+  files.WriteAtomic(directory / RestoreMarkerName, {});
+}
+
+bool GameDBContext::finishInterruptedRestore() {
+  if (!files.Exists(directory / RestoreMarkerName)) {
+    // Staged copies without the marker: the restore stopped before it touched any partition.
+    dropRestoreFiles();
+    return false;
+  }
+  const HashedFileUtil checkedFiles(files, directory);
+  bool restored = false;
+  for (const std::string& name : gameDBHelper.GetPartitionNames()) {
+    const auto payload = checkedFiles.Load(restoreCopyPath(name));
+    if (!payload) continue;
+    if (!restored) log.Warn("Finishing a restore of the server's partitions that was interrupted...");
+    checkedFiles.SaveSecure(FileGameDB::PartitionFileName(name, PartitionPostfix), *payload);
+    restored = true;
+  }
+  // A marker without copies outlived a restore that had finished: the log is the game's since.
+  if (!restored) dropRestoreFiles();
+  return restored;
+}
+
+// The marker goes first: copies left without it are never taken for a restore to finish.
+void GameDBContext::dropRestoreFiles() {
+  if (files.Exists(directory / RestoreMarkerName)) files.Delete(directory / RestoreMarkerName);
+  for (const std::string& name : gameDBHelper.GetPartitionNames()) {
+    if (files.Exists(restoreCopyPath(name))) files.Delete(restoreCopyPath(name));
+  }
 }
 
 void GameDBContext::StopContext() {

@@ -48,6 +48,10 @@ class GameDBContext {
   static constexpr std::string_view LogBaseName = "transaction_v6";
   // One game process per data folder: the one that holds the advisory lock on this file.
   static constexpr std::string_view LockFileName = "game.lock";
+  // While the server's partitions replace the local ones, each is set down first as a checked
+  // file D/P_v6_restore.dat; this marker then says that they are complete and that the restore
+  // must be finished, by the next start if this process stops half-way.
+  static constexpr std::string_view RestoreMarkerName = "restore_v6_marker.dat";
   // Loaded partitions are written at most this often, and only outside transaction mode.
   static constexpr double AutosavePeriodSeconds = 10.0;
   // Also how often a due autosave checks whether it may write yet, and a failed append whether
@@ -126,7 +130,8 @@ class GameDBContext {
   // Replaces the local state with the server's (partition name to serialized partition), stores
   // it, empties the log and switches to recovery mode, in which the context refuses all use until
   // it is stopped and initialized again. Data that cannot be read raises; the files and the log
-  // then stay as they were.
+  // then stay as they were. A stop between two partition writes leaves no mix of the server's
+  // and the device's partitions: the next Initialize finishes the restore.
   void RestorePartitions(const PartitionData& data);
 
   // Stops the loops and drops an open merge window and the store, without saving.
@@ -157,6 +162,11 @@ class GameDBContext {
 
   void requireInitialized() const;
   void lockFolder();
+  std::filesystem::path restoreCopyPath(std::string_view partitionName) const;
+  void stageRestore(const PartitionData& data);
+  // Writes the staged partitions of a restore that was interrupted; true when there was one.
+  bool finishInterruptedRestore();
+  void dropRestoreFiles();
   engine::Task<> replayPendingTransactions();
   ReplayJudgement judgeForReplay(const TransactionCondition& condition);
   bool tryMerge(const std::shared_ptr<GameDBTransaction>& transaction,

@@ -15,6 +15,7 @@
 #include "crash/workload.h"
 #include "engine/fakes/fake_file_system.h"
 #include "power_loss_file_system.h"
+#include "serialization/serializer.h"
 #include "support/log_capture.h"
 
 namespace varnok::gamedb::crash {
@@ -88,6 +89,78 @@ TEST(PowerLoss, EveryCutPointLeavesAStartThatRecoversEveryDurableEntry) {
   std::cout << cuts << " cut points over " << steps << " steps, partition files on the device at "
             << filesWritten << " of them\n";
   EXPECT_GT(filesWritten, cuts / 4) << "cuts fall after autosaves too";
+}
+
+// The server's partitions at a sync-down: each records only -1, at a version the device never had.
+PartitionData serverPartitions() {
+  PartitionData data;
+  const auto add = [&](auto partition, uint64_t version) {
+    partition.sequence = {-1};
+    partition.v = GameDBVersion(version, "server01");
+    data.emplace(std::string(decltype(partition)::PartitionName),
+                 serialization::Serializer::Serialize(partition));
+  };
+  add(Statistics{}, 500);
+  add(Towers{}, 600);
+  add(Inventory{}, 700);
+  return data;
+}
+
+// Plays a few steps, then the sync-down's restore, unless the power goes first.
+void playThenRestore(testing::PowerLossFileSystem& power) {
+  engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = WorkloadFrameSeconds});
+  GameDBContext context(power, dataDir);
+  varnok::testing::AwaitOnHost(host, context.Initialize(CrashTypes()));
+  for (int64_t number = 1; number <= 40; number += StepLength(number)) RecordStep(host, context, number);
+  varnok::testing::SettleOnHost(host);
+  if (!power.PowerLost()) context.RestorePartitions(serverPartitions());
+  context.StopContext();
+  varnok::testing::SettleOnHost(host);
+}
+
+// Power lost at any step of a restore: the next start holds the device's partitions with its log,
+// or the server's with an empty log, never some of each (a partition the device kept would pin a
+// version the server does not know, and every upload after it would be refused).
+TEST(PowerLoss, ARestoreCutAnywhereLeavesTheDevicesStateOrTheServers) {
+  varnok::testing::LogCapture quiet;
+  testing::PowerLossFileSystem uncut;
+  playThenRestore(uncut);
+  const uint64_t steps = uncut.Steps();
+  testing::PowerLossFileSystem beforeRestore;
+  {
+    engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = WorkloadFrameSeconds});
+    GameDBContext context(beforeRestore, dataDir);
+    varnok::testing::AwaitOnHost(host, context.Initialize(CrashTypes()));
+    for (int64_t number = 1; number <= 40; number += StepLength(number))
+      RecordStep(host, context, number);
+    varnok::testing::SettleOnHost(host);
+    context.StopContext();
+  }
+  const uint64_t restoreStart = beforeRestore.Steps();
+  ASSERT_GT(steps, restoreStart + 6) << "the restore writes three partitions twice";
+  for (uint64_t cut = restoreStart; cut <= steps; ++cut) {
+    testing::PowerLossFileSystem power(cut, static_cast<uint32_t>(cut));
+    playThenRestore(power);
+    engine::FakeFileSystem device;
+    power.CopyDeviceTo(device);
+    engine::HeadlessHost host(engine::HeadlessOptions{.frameStep = WorkloadFrameSeconds});
+    GameDBContext context(device, dataDir);
+    ASSERT_NO_THROW(varnok::testing::AwaitOnHost(host, context.Initialize(CrashTypes())))
+        << "cut at step " << cut;
+    const std::vector<int64_t> server{-1};
+    const int fromServer = (context.Get<Statistics>().sequence == server) +
+                           (context.Get<Towers>().sequence == server) +
+                           (context.Get<Inventory>().sequence == server);
+    EXPECT_TRUE(fromServer == 0 || fromServer == 3)
+        << fromServer << " of 3 partitions are the server's, cut at step " << cut;
+    if (fromServer == 3) {
+      EXPECT_EQ(context.QueuedTransactions(), 0) << "cut at step " << cut;
+      EXPECT_EQ(context.Get<Towers>().v.Version(), 600u) << "cut at step " << cut;
+    }
+    EXPECT_FALSE(device.Exists(dataDir / GameDBContext::RestoreMarkerName)) << "cut at step " << cut;
+    context.StopContext();
+    varnok::testing::SettleOnHost(host);
+  }
 }
 
 }  // namespace
