@@ -4,7 +4,6 @@
 // placeholder answering taps again.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -150,8 +149,8 @@ TEST(FlyingShipViews, EachTransitionShowsTheJetTheFrameAndTheTapIndicatorOfItsSt
     for (auto* indicator : f.host.GetWorld().FindComponents<ui::ShipTapIndicator>()) {
       if (indicator->IsActiveAndEnabled()) ++indicators;
     }
-    return Shown{ship->ShipState(), ship->bodyImage->Object().ActiveSelf(), ship->jet->ActiveSelf(),
-                 ship->highlightFrame->ActiveSelf(), indicators};
+    return Shown{ship->ShipState(), ship->bodyImage->Object().ActiveSelf(), ship->jet->Object().ActiveSelf(),
+                 ship->ShowsHighlightFrame(), indicators};
   };
   struct Step {
     const char* what;
@@ -240,19 +239,25 @@ TEST(FlyingShipViews, OnlyAShipBoughtWhileTheFloorIsShownArrivesWithTheBurst) {
   f.host.RunFrames(1);
   ui::FlyingShipUI& first = *f.Dock(1, 0).ship;
   ui::FlyingShipUI& second = *f.Dock(1, 1).ship;
-  EXPECT_FALSE(first.spawnBurst->IsPlaying()) << "a ship bought before is simply there";
+  EXPECT_EQ(first.SpawnBurst(), nullptr) << "a ship bought before is simply there";
   ASSERT_TRUE(second.HoloMode());
 
   f.services.currency.SetCredits(50);
   const TowerActionContext context{*f.services.saveGame, f.services.currency, {}, DateTime{}};
   ASSERT_TRUE(BuyShip(context, *f.services.balancing.towers.GetById("Tower_01"), 1, 1));
   EXPECT_FALSE(second.HoloMode());
-  EXPECT_TRUE(second.spawnBurst->IsPlaying());
-  EXPECT_TRUE(second.spawnBurst->Object().ActiveInHierarchy());
-  EXPECT_FALSE(first.spawnBurst->IsPlaying());
+  ui::ShipSpawnBurst* burst = second.SpawnBurst();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_TRUE(burst->IsPlaying());
+  EXPECT_TRUE(burst->Object().ActiveInHierarchy());
+  EXPECT_EQ(first.SpawnBurst(), nullptr);
   f.host.RunFor(ui::ShipSpawnBurst::Duration + 0.2);
-  EXPECT_FALSE(second.spawnBurst->IsPlaying());
-  EXPECT_FALSE(second.spawnBurst->Object().ActiveSelf()) << "gone once played";
+  EXPECT_EQ(second.SpawnBurst(), nullptr) << "gone once played";
+  EXPECT_FALSE(burst->Object().ActiveSelf()) << "back in the pool";
+
+  second.PlaySpawnAnim();
+  EXPECT_EQ(second.SpawnBurst(), burst) << "the pool hands the same burst out again";
+  EXPECT_TRUE(burst->IsPlaying());
 }
 
 TEST(FlyingShipViews, TheTutorialHighlightsAShipOnceAndItsWishReachesAShipTakenLater) {
@@ -314,7 +319,7 @@ TEST(FlyingShipViews, AShipReturnedToThePoolComesBackFreshAndAnswersTapsAgain) {
   ship->button->InjectClick();
   EXPECT_EQ(ship->ShipState(), State::Disabled) << "a released ship ignores taps";
   EXPECT_EQ(placeholderTaps, 0);
-  EXPECT_EQ(std::count(f.clicked.begin(), f.clicked.end(), "ship_1_0"), 0);
+  EXPECT_TRUE(f.clicked.empty()) << "nor does the tutorial hear it";
 
   // Taken again for the dock: the same object, as a fresh placeholder without crew figures.
   f.saveGame->state.Edit<Towers>().GetTower("Tower_01").GetFloor(1).ResignCrewMember(0, 0);

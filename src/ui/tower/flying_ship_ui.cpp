@@ -1,6 +1,8 @@
 #include "ui/tower/flying_ship_ui.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <iomanip>
 #include <sstream>
 
@@ -30,16 +32,31 @@ constexpr engine::Color BarColor{110, 230, 120, 255};
 constexpr engine::Color BarTrack{10, 14, 30, 200};
 constexpr engine::Color JetOuter{255, 140, 40, 220};
 constexpr engine::Color JetInner{255, 240, 160, 255};
-constexpr engine::Color FrameEdge{255, 204, 72, 230};
-constexpr engine::Color FrameGlow{255, 204, 72, 50};
 constexpr engine::Vec2 ShipSize{64, 36};
 constexpr engine::Vec2 JetSize{26, 14};
 // From the ship's centre to the base of its flame, just inside the tail.
 constexpr float JetOffset = -ShipSize.x / 2 + 4;
-constexpr engine::Vec2 FrameSize{80, 50};
 constexpr float BarWidth = 56;
+constexpr float TwoPi = 2 * std::numbers::pi_v<float>;
 // How many coins fly to the credits display per delivery.
 constexpr int DeliveryParticles = 4;
+
+// A pooled effect placed under `parent`: its instance id, 0 where the scene has no pool.
+uint64_t takeEffect(const engine::PoolTemplate& effect, engine::GameObject& parent) {
+  auto* pools = PooledObjectManager::Instance();
+  if (pools == nullptr) return 0;
+  auto& object = pools->GetObject(effect);
+  object.SetParent(&parent);
+  return object.InstanceId();
+}
+
+// Returns the effect of instance id `effect` to its pool and forgets it.
+void releaseEffect(const engine::World& world, uint64_t& effect) {
+  if (effect == 0) return;
+  auto* object = world.Find(std::exchange(effect, 0));
+  auto* pools = PooledObjectManager::Instance();
+  if (object != nullptr && pools != nullptr) pools->ReleaseObject(*object);
+}
 
 }  // namespace
 
@@ -73,7 +90,8 @@ void FlyingShipUI::OnPooledRelease() {
   answersTaps = false;
   Reset(services);
   DisableHighlight();
-  if (auto* burst = spawnBurst.Get()) burst->Stop();
+  if (SpawnBurst() != nullptr) releaseEffect(GetWorld(), spawnBurst);
+  spawnBurst = 0;
   if (button) button->SetButtonId("");
 }
 
@@ -141,30 +159,30 @@ void FlyingShipUI::StartStaticAnim() {
   if (ship.ShipState() == State::Disabled) ship.SwitchState(State::Static);
 }
 
+// A burst still playing starts again.
 void FlyingShipUI::PlaySpawnAnim() {
-  if (auto* burst = spawnBurst.Get()) burst->Play();
+  if (SpawnBurst() != nullptr) releaseEffect(GetWorld(), spawnBurst);
+  spawnBurst = takeEffect(ShipSpawnBurst::PoolTemplate(), Object());
 }
 
 void FlyingShipUI::EnableHighlight() {
   if (highlightMarker != 0) return;
-  auto* pools = PooledObjectManager::Instance();
-  if (pools == nullptr) return;
-  auto& marker = pools->GetObject(ShipHighlightMarker::PoolTemplate());
-  marker.SetParent(&Object());
-  highlightMarker = marker.InstanceId();
-  engine::EngineLog::Write(engine::LogType::Log, "Enable highlight!");
+  highlightMarker = takeEffect(ShipHighlightMarker::PoolTemplate(), Object());
+  if (highlightMarker != 0) engine::EngineLog::Write(engine::LogType::Log, "Enable highlight!");
 }
 
-void FlyingShipUI::DisableHighlight() {
-  if (highlightMarker == 0) return;
-  auto* marker = GetWorld().Find(std::exchange(highlightMarker, 0));
-  auto* pools = PooledObjectManager::Instance();
-  if (marker != nullptr && pools != nullptr) pools->ReleaseObject(*marker);
-}
+void FlyingShipUI::DisableHighlight() { releaseEffect(GetWorld(), highlightMarker); }
 
 ShipTapIndicator* FlyingShipUI::TapIndicator() const {
   auto* indicator = tapIndicator != 0 ? GetWorld().Find(tapIndicator) : nullptr;
   return indicator != nullptr ? indicator->Get<ShipTapIndicator>() : nullptr;
+}
+
+// The burst returns itself to the pool when it has played, and may then play for another ship.
+ShipSpawnBurst* FlyingShipUI::SpawnBurst() const {
+  auto* object = spawnBurst != 0 ? GetWorld().Find(spawnBurst) : nullptr;
+  if (object == nullptr || object->Parent() != &Object() || !object->ActiveSelf()) return nullptr;
+  return object->Get<ShipSpawnBurst>();
 }
 
 bool FlyingShipUI::waitsForTap(State state) const {
@@ -172,30 +190,28 @@ bool FlyingShipUI::waitsForTap(State state) const {
 }
 
 void FlyingShipUI::showTapIndicator() {
-  auto* pools = PooledObjectManager::Instance();
-  if (pools == nullptr) return;
-  auto& object = pools->GetObject(ShipTapIndicator::PoolTemplate());
   auto* container = tapIndicatorContainer.Get();
-  object.SetParent(container != nullptr ? container : &Object());
-  if (container != nullptr) object.Get<ShipTapIndicator>()->follow = Object().Get<engine::UiRect>();
-  tapIndicator = object.InstanceId();
-}
-
-void FlyingShipUI::releaseTapIndicator() {
-  if (tapIndicator == 0) return;
-  auto* indicator = GetWorld().Find(std::exchange(tapIndicator, 0));
-  auto* pools = PooledObjectManager::Instance();
-  if (indicator != nullptr && pools != nullptr) pools->ReleaseObject(*indicator);
+  tapIndicator = takeEffect(ShipTapIndicator::PoolTemplate(), container != nullptr ? *container : Object());
+  if (auto* indicator = TapIndicator(); indicator != nullptr && container != nullptr) {
+    indicator->follow = Object().Get<engine::UiRect>();
+  }
 }
 
 // Runs for every allowed transition; a refused one leaves the ship exactly as it was shown.
 void FlyingShipUI::onStateChanged(State, State next) {
   if (bodyImage) bodyImage->Object().SetActive(next != State::Disabled);
-  if (auto* flame = jet.Get()) flame->SetActive(next == State::FlyOut || next == State::FlyIn);
-  if (auto* frame = highlightFrame.Get()) frame->SetActive(waitsForTap(next));
-  releaseTapIndicator();
-  if (waitsForTap(next)) showTapIndicator();
+  const bool flying = next == State::FlyOut || next == State::FlyIn;
+  if (auto* flame = jet.Get()) flame->Object().SetActive(flying);
+  // At rest the ship sits on its dock, and an unloading starts with an empty bar.
+  if (!flying && body) body->anchoredPosition = {};
+  if (next == State::Unload) showUnloadProgress();
   if (progressBar) progressBar->Object().Parent()->SetActive(next == State::Unload);
+  releaseEffect(GetWorld(), highlightFrame);
+  releaseEffect(GetWorld(), tapIndicator);
+  if (waitsForTap(next)) {
+    if (auto* under = underHull.Get()) highlightFrame = takeEffect(ShipHighlightFrame::PoolTemplate(), *under);
+    showTapIndicator();
+  }
   // A ship without identity stands at no dock of the tower.
   if (!interfaceId.empty()) {
     game::TowerScope::Publish(game::FlyingShipStateChangedMessage{interfaceId, next});
@@ -250,21 +266,34 @@ void FlyingShipUI::onTap() {
   ship.Tap();
 }
 
+// Only a ship on its flight or its unloading has anything to move.
 void FlyingShipUI::place() {
+  const State state = ship.ShipState();
+  if (state == State::Unload) {
+    showUnloadProgress();
+    return;
+  }
+  if (state != State::FlyOut && state != State::FlyIn) return;
+  const float length = state == State::FlyOut ? ship.FlyOutLength() : ship.FlyInLength();
   float out = 0;
-  if (ship.ShipState() == State::FlyOut && ship.FlyOutLength() > 0) {
-    out = ship.ClipTime() / ship.FlyOutLength();
-  } else if (ship.ShipState() == State::FlyIn && ship.FlyInLength() > 0) {
-    out = 1 - ship.ClipTime() / ship.FlyInLength();
+  if (length > 0) {
+    out = std::clamp(ship.ClipTime() / length, 0.0f, 1.0f);
+    if (state == State::FlyIn) out = 1 - out;
   }
-  const float x = std::clamp(out, 0.0f, 1.0f) * FlightDistance;
+  const float x = out * FlightDistance;
   if (body) body->anchoredPosition = {x, 0};
-  if (auto* flame = jet.Get(); flame != nullptr && flame->ActiveSelf()) {
-    flame->Get<engine::UiRect>()->anchoredPosition = {x + JetOffset, 0};
+  if (auto* flame = jet.Get()) {
+    // A flame never burns evenly: two waves of unrelated periods.
+    const float t = ship.ClipTime();
+    const float wave = 0.7f * std::sin(TwoPi * 9 * t) + 0.3f * std::sin(TwoPi * 20.7f * t + 1.3f);
+    flame->anchoredPosition = {x + JetOffset, 0};
+    flame->scale = {1 + 0.35f * wave, 1 + 0.12f * wave};
   }
-  if (progressBar) {
-    progressBar->Object().Get<engine::UiRect>()->sizeDelta.x = BarWidth * ship.UnloadFraction();
-  }
+}
+
+void FlyingShipUI::showUnloadProgress() {
+  if (!progressBar) return;
+  if (auto* fill = progressBar->Object().Get<engine::UiRect>()) fill->sizeDelta.x = BarWidth * ship.UnloadFraction();
 }
 
 FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
@@ -274,25 +303,15 @@ FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
   ship.acceptedTapSound = {sounds::Tap, 0.8f};
   ship.refusedTapSound = {sounds::Refused, 0.6f};
 
-  // Drawn under the hull: a gold edge around the glow of the bay.
-  auto& frame = art::AddShape(root, "HighlightFrame", {0.5f, 0.5f}, {0, 0}, FrameSize, FrameEdge, 12);
-  art::AddShape(frame.Object(), "Inner", {0.5f, 0.5f}, {0, 0}, FrameSize - engine::Vec2{6, 6}, art::FloorBay, 9);
-  art::AddShape(frame.Object(), "Glow", {0.5f, 0.5f}, {0, 0}, FrameSize - engine::Vec2{6, 6}, FrameGlow, 9);
-  auto& framePulse = frame.Object().Add<PulseEffect>();
-  framePulse.amplitude = {0.05f, 0.08f};
-  framePulse.frequency = 1.1f;
-  frame.Object().SetActive(false);
-  ship.highlightFrame = &frame.Object();
+  // An object without components costs a frame nothing; the pooled frame goes into it.
+  ship.underHull = &world.Create("UnderHull", &root);
 
   auto& flame = art::AddShape(root, "Jet", {0.5f, 0.5f}, {JetOffset, 0}, JetSize, JetOuter, 0, "circle");
-  flame.Object().Get<engine::UiRect>()->pivot = {1, 0.5f};
+  auto* flameRect = flame.Object().Get<engine::UiRect>();
+  flameRect->pivot = {1, 0.5f};
   art::AddShape(flame.Object(), "Core", {1, 0.5f}, {0, 0}, JetSize * 0.55f, JetInner, 0, "circle");
-  auto& flicker = flame.Object().Add<PulseEffect>();
-  flicker.amplitude = {0.35f, 0.12f};
-  flicker.frequency = 9;
-  flicker.flicker = true;
   flame.Object().SetActive(false);
-  ship.jet = &flame.Object();
+  ship.jet = flameRect;
 
   auto& bodyObject = world.Create("Body", &root);
   auto& bodyRect = bodyObject.Add<engine::UiRect>();
@@ -323,7 +342,6 @@ FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
   flyingText.rect = label.Object().Get<engine::UiRect>();
   label.Object().SetActive(false);
   ship.creditsText = &flyingText;
-  ship.spawnBurst = &AddShipSpawnBurst(root);
   return ship;
 }
 

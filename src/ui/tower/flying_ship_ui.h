@@ -58,10 +58,9 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   // The delivery's amount, rising from the dock.
   LiveRef<FlyingTextUI> creditsText;
   // The flame behind the hull, shown while the ship flies.
-  ObjectRef jet;
-  // Marks a real ship without crew waiting at its dock for a tap.
-  ObjectRef highlightFrame;
-  LiveRef<ShipSpawnBurst> spawnBurst;
+  LiveRef<engine::UiRect> jet;
+  // Drawn under the hull: the frame of a real ship without crew waiting for a tap goes here.
+  ObjectRef underHull;
   // Where the tap indicator goes (above the floor's buttons, say); the ship itself when unset.
   ObjectRef tapIndicatorContainer;
   Sound acceptedTapSound;
@@ -90,8 +89,10 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   void EnableHighlight();
   void DisableHighlight();
   bool IsHighlighted() const { return highlightMarker != 0; }
-  // The indicator shown now, if any.
+  // The effects shown now, if any.
   ShipTapIndicator* TapIndicator() const;
+  bool ShowsHighlightFrame() const { return highlightFrame != 0; }
+  ShipSpawnBurst* SpawnBurst() const;
   float Progress() const { return ship.Progress(); }
   // Needs the figures first (SetBalancing does them).
   void SetProgress(float progress) { ship.SetProgress(progress); }
@@ -115,7 +116,7 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   // A real ship without crew waits for its tap.
   bool waitsForTap(State state) const;
   void showTapIndicator();
-  void releaseTapIndicator();
+  void showUnloadProgress();
   void deliver();
   void onTap();
   void place();
@@ -128,9 +129,11 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   bool isVip = false;
   std::string interfaceId;
   bool answersTaps = false;
-  // Instance ids of the pooled tap indicator and highlight marker while shown.
+  // Instance ids of the pooled effects while shown.
   uint64_t tapIndicator = 0;
   uint64_t highlightMarker = 0;
+  uint64_t highlightFrame = 0;
+  uint64_t spawnBurst = 0;
 };
 
 // A fresh ship from the scene's pool under `parent`; a new one where the scene has no pool.

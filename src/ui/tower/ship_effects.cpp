@@ -7,6 +7,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "ui/pooled_object_manager.h"
 #include "ui/tower/tower_art.h"
 #include "util/easing.h"
 
@@ -19,6 +20,9 @@ constexpr engine::Color IndicatorDot{255, 255, 255, 255};
 constexpr engine::Color MarkerRing{255, 204, 72, 255};
 constexpr engine::Color SparkColor{255, 236, 150, 255};
 constexpr engine::Color BurstRing{170, 230, 255, 255};
+constexpr engine::Color FrameEdge{255, 204, 72, 230};
+constexpr engine::Color FrameInner{69, 64, 59, 255};
+constexpr engine::Vec2 FrameSize{80, 50};
 constexpr engine::Vec2 MarkerSize{92, 92};
 constexpr engine::Vec2 BurstSize{60, 60};
 constexpr engine::Vec2 SparkSize{14, 14};
@@ -39,8 +43,7 @@ void PulseEffect::OnUpdate() {
   auto* rect = Object().Get<engine::UiRect>();
   if (rect == nullptr) return;
   elapsed += deltaTime(*this);
-  float wave = std::sin(TwoPi * frequency * elapsed);
-  if (flicker) wave = 0.7f * wave + 0.3f * std::sin(TwoPi * 2.3f * frequency * elapsed + 1.3f);
+  const float wave = std::sin(TwoPi * frequency * elapsed);
   rect->scale = {1 + amplitude.x * wave, 1 + amplitude.y * wave};
 }
 
@@ -100,16 +103,40 @@ const engine::PoolTemplate& ShipHighlightMarker::PoolTemplate() {
   return markers;
 }
 
-void ShipSpawnBurst::Play() {
-  elapsed = 0;
-  playing = true;
-  Object().SetActive(true);
-  show(0);
+const engine::PoolTemplate& ShipHighlightFrame::PoolTemplate() {
+  static const engine::PoolTemplate frames{
+      "ShipHighlightFrame", "HighlightFrame", [](engine::GameObject& root) {
+        root.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 0}, FrameSize);
+        auto& edge = root.Add<engine::Image>(FrameEdge, 12);
+        edge.raycastTarget = false;
+        auto& pulse = root.Add<PulseEffect>();
+        pulse.amplitude = {0.05f, 0.08f};
+        pulse.frequency = 1.1f;
+        // The bay shows through, lit faintly gold: only the edge reads as a frame.
+        art::AddShape(root, "Inner", {0.5f, 0.5f}, {0, 0}, FrameSize - engine::Vec2{6, 6}, FrameInner, 9);
+      }};
+  return frames;
 }
 
-void ShipSpawnBurst::Stop() {
-  playing = false;
-  Object().SetActive(false);
+const engine::PoolTemplate& ShipSpawnBurst::PoolTemplate() {
+  static const engine::PoolTemplate bursts{"ShipSpawnBurst", "SpawnBurst", [](engine::GameObject& root) {
+                                             root.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 0}, BurstSize);
+                                             auto& burst = root.Add<ShipSpawnBurst>();
+                                             burst.ring = &art::AddShape(root, "Ring", {0.5f, 0.5f}, {0, 0},
+                                                                         BurstSize, BurstRing, 0, "ring");
+                                             for (size_t i = 0; i < burst.sparks.size(); ++i) {
+                                               burst.sparks[i] = &art::AddShape(root, "Spark" + std::to_string(i),
+                                                                                {0.5f, 0.5f}, {0, 0}, SparkSize,
+                                                                                SparkColor, 0, "star");
+                                             }
+                                           }};
+  return bursts;
+}
+
+void ShipSpawnBurst::OnPooledInit() {
+  elapsed = 0;
+  playing = true;
+  show(0);
 }
 
 void ShipSpawnBurst::OnUpdate() {
@@ -117,7 +144,9 @@ void ShipSpawnBurst::OnUpdate() {
   elapsed += deltaTime(*this);
   const float t = std::min(elapsed / Duration, 1.0f);
   show(t);
-  if (t >= 1) Stop();
+  if (t < 1) return;
+  playing = false;
+  if (auto* pools = PooledObjectManager::Instance()) pools->ReleaseObject(Object());
 }
 
 void ShipSpawnBurst::show(float t) {
@@ -139,19 +168,6 @@ void ShipSpawnBurst::show(float t) {
       rect->anchoredPosition = {std::cos(angle) * SparkReach * spread, std::sin(angle) * SparkReach * spread};
     }
   }
-}
-
-ShipSpawnBurst& AddShipSpawnBurst(engine::GameObject& parent) {
-  auto& object = parent.GetWorld().Create("SpawnBurst", &parent);
-  object.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, 0}, BurstSize);
-  auto& burst = object.Add<ShipSpawnBurst>();
-  burst.ring = &art::AddShape(object, "Ring", {0.5f, 0.5f}, {0, 0}, BurstSize, BurstRing, 0, "ring");
-  for (int i = 0; i < ShipSpawnBurst::SparkCount; ++i) {
-    burst.sparks[static_cast<size_t>(i)] =
-        &art::AddShape(object, "Spark" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, SparkSize, SparkColor, 0, "star");
-  }
-  object.SetActive(false);
-  return burst;
 }
 
 }  // namespace varnok::ui

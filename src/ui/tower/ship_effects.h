@@ -1,6 +1,7 @@
-// The effects a ship shows around itself, drawn from generated shapes: the flickering flame of its
-// jet, the pulsing frame of a ship waiting for its tap, the bobbing tap indicator over it, the
-// tutorial's highlight ring and the burst of a ship just bought. Each animates itself while shown.
+// The pooled effects a ship shows around itself, drawn from generated shapes: the pulsing frame of
+// a ship waiting for its tap, the bobbing tap indicator over it, the tutorial's highlight ring and
+// the burst of a ship just bought. Each animates itself while shown; a ship without one pays
+// nothing for it in a frame.
 #pragma once
 
 #include <array>
@@ -14,13 +15,11 @@
 
 namespace varnok::ui {
 
-// Scales its object's rectangle by 1 + amplitude x a wave of `frequency` cycles a second (with a
-// faster overtone when `flicker` is set, so a flame never looks regular).
+// Scales its object's rectangle by 1 + amplitude x a wave of `frequency` cycles a second.
 class PulseEffect final : public engine::Component {
  public:
   engine::Vec2 amplitude{0.1f, 0.1f};
   float frequency = 1;
-  bool flicker = false;
 
   void OnEnable() override { elapsed = 0; }
   void OnUpdate() override;
@@ -59,20 +58,27 @@ struct ShipHighlightMarker {
   static const engine::PoolTemplate& PoolTemplate();
 };
 
-// A ring that widens and fades with sparks flying out: a ship has just been bought.
-class ShipSpawnBurst final : public engine::Component {
+// The pulsing gold frame under a real ship without crew that waits at its dock for a tap.
+struct ShipHighlightFrame {
+  static const engine::PoolTemplate& PoolTemplate();
+};
+
+// A ring that widens and fades with sparks flying out: a ship has just been bought. Taken from the
+// pool it plays from the start; once played it returns itself to the pool.
+class ShipSpawnBurst final : public engine::Component, public engine::IPoolable {
  public:
   static constexpr float Duration = 0.7f;
   static constexpr int SparkCount = 6;
 
+  static const engine::PoolTemplate& PoolTemplate();
+
   LiveRef<engine::Image> ring;
   std::array<LiveRef<engine::Image>, SparkCount> sparks;
 
-  // Starts the burst from the beginning (again, when it is still running).
-  void Play();
   bool IsPlaying() const { return playing; }
-  void Stop();
 
+  void OnPooledInit() override;
+  void OnPooledRelease() override { playing = false; }
   void OnUpdate() override;
 
  private:
@@ -81,8 +87,5 @@ class ShipSpawnBurst final : public engine::Component {
   float elapsed = 0;
   bool playing = false;
 };
-
-// Builds the burst's object under `parent`, inactive until played.
-ShipSpawnBurst& AddShipSpawnBurst(engine::GameObject& parent);
 
 }  // namespace varnok::ui
