@@ -2,12 +2,12 @@
 # A new player's first five minutes, headless, from a fresh install, played only by tapping what
 # the screens show: the first ship is sent out by hand and floor 1 upgraded to level 10, where
 # the second ship is bought on the floor screen; a pilot is hired from a seat's crew list, who
-# then flies ship 0 without taps; floor 2 is claimed; the player leaves for 8 hours, takes the
-# idle reward on return and claims floors 3 and 4 with it. Every step leaves a screenshot; the
+# then flies ship 0 without taps; floors 2 and 3 are claimed; the player leaves for 8 hours, takes
+# the idle reward on return and claims floor 4 with it. Every step leaves a screenshot; the
 # report's credits are the log's deliveries and reward minus its purchases, and the save game
 # (partitions and log) reads back into the same balance. The script is new_player_session.sh.
-# The shipped balancing pays for floor 2 within the five minutes; floors 3 (5000 credits) and 4
-# (50000) only with the idle reward, as floor 1 then earns about 60 credits a second at best.
+# The shipped balancing pays for floors 2 (500 credits) and 3 (5000) within the five minutes, and
+# for floor 4 (50000) only with the idle reward: the five minutes deliver about 8200 credits.
 source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
@@ -17,7 +17,7 @@ source "$(dirname "$0")/new_player_session.sh"
 cd "$work"
 mkdir shots
 
-shots=(fresh upgraded floor-screen new-ship crew-list choice seated floor-2 away reward floor-4)
+shots=(fresh upgraded floor-screen new-ship crew-list choice seated floor-2 floor-3 reward floor-4)
 { new_player_session shots; echo quit; } > session.txt
 
 "$game" --headless --data-dir data --script session.txt --report report.json > log.txt 2>&1 \

@@ -1,8 +1,8 @@
 # A new player's first five minutes as a game script, sourced by tests/e2e/new_player.sh and
 # scripts/screenshots.sh: only taps on what the screens show, from a fresh install to a tower of
 # four floors. `new_player_session DIR` prints the script; it takes a screenshot into DIR at each
-# step (fresh, upgraded, floor-screen, new-ship, crew-list, choice, seated, floor-2, away, reward,
-# floor-4) and ends without quitting, so that a caller can play on.
+# step (fresh, upgraded, floor-screen, new-ship, crew-list, choice, seated, floor-2, floor-3,
+# reward, floor-4) and ends without quitting, so that a caller can play on.
 
 # The time away, in seconds: the game sleeps between the away and reward screenshots.
 new_player_away=28800
@@ -59,8 +59,11 @@ new_player_session() {
   echo "tap ConstructionClaim_2"
   echo "wait 1"
   echo "screenshot $shots/floor-2.png"
-  for r in $(seq 1 6); do new_player_round "ship_1_1 ship_2_0" FloorUpgrade_1 FloorUpgrade_2; done
-  echo "screenshot $shots/away.png"
+  # Eight rounds of the three ships save floor 3's 5000 credits.
+  for r in $(seq 1 8); do new_player_round "ship_1_1 ship_2_0"; done
+  echo "tap ConstructionClaim_3"
+  echo "wait 1"
+  echo "screenshot $shots/floor-3.png"
   echo "pause"
   echo "warp $new_player_away"
   echo "resume"
@@ -68,9 +71,7 @@ new_player_session() {
   echo "screenshot $shots/reward.png"
   echo "tap IdleRewardTake"
   echo "wait 2"
-  # The reward pays for the next two floors.
-  echo "tap ConstructionClaim_3"
-  echo "wait 1"
+  # Floor 4's 50000 credits come with the reward.
   echo "tap ConstructionClaim_4"
   echo "wait 1"
   echo "screenshot $shots/floor-4.png"
