@@ -8,6 +8,7 @@
 #include "game/balancing/application_links.h"
 #include "game/balancing/floor_balancing.h"
 #include "game/balancing/global_balancing.h"
+#include "game/balancing/item_shop_balancing.h"
 #include "game/balancing/player_level_balancing.h"
 #include "game/balancing/tower_balancing.h"
 #include "game/vip/vip_record.h"
@@ -24,6 +25,8 @@ struct BalancingContent {
   // The mini-game's symbols and the shop's energy section.
   SymbolMatchConfig symbolMatch;
   std::vector<EnergyShopEntry> energyShop;
+  // The shop's item sections; empty when the content has none.
+  ItemShopBalancing itemShop;
 
   // Every named record of the content, including those no list refers to.
   std::vector<std::unique_ptr<TowerBalancing>> towerRecords;

@@ -373,6 +373,38 @@ struct EnergyShopFile {
 
 void ReadFields(RecordReader& r, EnergyShopFile& out) { Field(r, "entries", out.entries); }
 
+void ReadFields(RecordReader& r, BoostItemShopEntry& out) {
+  Field(r, "item", out.item);
+  Field(r, "itemAmount", out.itemAmount);
+  Field(r, "cost", out.cost);
+  OptionalField(r, "activationCondition", out.activationCondition);
+}
+
+void ReadFields(RecordReader& r, InstantCreditsItemShopEntry& out) {
+  Field(r, "item", out.item);
+  Field(r, "cost", out.cost);
+  OptionalField(r, "activationCondition", out.activationCondition);
+}
+
+void ReadFields(RecordReader& r, InstantCreditsShopEntry& out) {
+  Field(r, "duration", out.duration);
+  Field(r, "cost", out.cost);
+  OptionalField(r, "backgroundIdx", out.backgroundIdx);
+  OptionalField(r, "activationCondition", out.activationCondition);
+}
+
+// The item sections' file, named like every record.
+struct ItemShopFile {
+  std::string name;
+  ItemShopBalancing shop;
+};
+
+void ReadFields(RecordReader& r, ItemShopFile& out) {
+  OptionalField(r, "boosts", out.shop.boosts);
+  OptionalField(r, "instantCreditsItems", out.shop.instantCreditsItems);
+  OptionalField(r, "instantCredits", out.shop.instantCredits);
+}
+
 void ReadFields(RecordReader& r, GlobalMiniGameBalancing& out) {
   out.authored = true;
   OptionalField(r, "unlockCondition", out.unlockCondition);
@@ -499,6 +531,11 @@ BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
     EnergyShopFile shop;
     readRecord(contentDir, balancingDir / "energy_shop.json", tables, shop);
     content.energyShop = std::move(shop.entries);
+  }
+  if (std::filesystem::exists(contentDir / balancingDir / "item_shop.json")) {
+    ItemShopFile shop;
+    readRecord(contentDir, balancingDir / "item_shop.json", tables, shop);
+    content.itemShop = std::move(shop.shop);
   }
   if (std::filesystem::exists(contentDir / balancingDir / "vip.json")) {
     VipRecordFile vip;

@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "game/balancing/balancing_loader.h"
+#include "game/items/item_types_extension.h"
+
 namespace varnok::balancing {
 namespace {
 
@@ -152,6 +155,24 @@ void ValidateMiniGame(const GlobalBalancing& global, const SymbolMatchConfig& sy
   }
 }
 
+void ValidateItemShop(const ItemShopBalancing& shop, std::vector<Violation>& out) {
+  using items::ItemTypesExtension;
+  for (const BoostItemShopEntry& entry : shop.boosts) {
+    if (!ItemTypesExtension::IsBoost(entry.item) || entry.itemAmount <= 0 || entry.cost < 0)
+      report(out, "item_shop", "Boost entry " + ItemTypeName(entry.item) +
+                                   " needs a boost item, a positive amount and a cost not below 0!");
+  }
+  for (const InstantCreditsItemShopEntry& entry : shop.instantCreditsItems) {
+    if (!ItemTypesExtension::IsInstantCredits(entry.item) || entry.cost < 0)
+      report(out, "item_shop", "Instant credits item entry " + ItemTypeName(entry.item) +
+                                   " needs an instant-credits item and a cost not below 0!");
+  }
+  for (const InstantCreditsShopEntry& entry : shop.instantCredits) {
+    if (entry.duration.ToTimeSpan() <= TimeSpan{} || entry.cost < 0)
+      report(out, "item_shop", "Instant credits entries need a positive duration and a cost not below 0!");
+  }
+}
+
 void ValidatePlayerLevels(const PlayerLevelBalancing& levels, std::vector<Violation>& out) {
   // The level-up flow acknowledges a level only by granting its first reward.
   for (size_t k = 0; k < levels.levels.size(); ++k) {
@@ -169,6 +190,7 @@ std::vector<Violation> Validate(const BalancingContent& content) {
   for (const auto& ship : content.shipRecords) ValidateShip(*ship, out);
   ValidateGlobal(content.global, out);
   ValidateMiniGame(content.global, content.symbolMatch, content.energyShop, out);
+  ValidateItemShop(content.itemShop, out);
   ValidatePlayerLevels(content.playerLevels, out);
   return out;
 }

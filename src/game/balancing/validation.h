@@ -27,6 +27,9 @@ void ValidateGlobal(const GlobalBalancing& global, std::vector<Violation>& out);
 // mini-game record.
 void ValidateMiniGame(const GlobalBalancing& global, const SymbolMatchConfig& symbols,
                       const std::vector<EnergyShopEntry>& energyShop, std::vector<Violation>& out);
+// The shop's item sections: each section sells items of its own class, in positive amounts, at a
+// cost not below 0; instant credits last a positive time.
+void ValidateItemShop(const ItemShopBalancing& shop, std::vector<Violation>& out);
 void ValidatePlayerLevels(const PlayerLevelBalancing& levels, std::vector<Violation>& out);
 
 // The game starts in "Tower_01" on its floor 1.

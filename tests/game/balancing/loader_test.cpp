@@ -260,6 +260,30 @@ TEST_F(ContentLoader, MalformedFilesNameFileRecordAndField) {
   }
 }
 
+TEST_F(ContentLoader, TheItemShopReadsItsThreeSectionsAndIsOptional) {
+  EXPECT_TRUE(LoadBalancing(dir).itemShop.boosts.empty());
+  Write("balancing/item_shop.json",
+        R"({"boosts": [{"item": "Boost_x10_2h", "itemAmount": 2, "cost": 80}],
+            "instantCreditsItems": [{"item": "Honey_3h", "cost": 30,
+                                     "activationCondition": "PlatformCondition comp=isFalse platform=linux"}],
+            "instantCredits": [{"duration": {"hours": 12}, "cost": 70, "backgroundIdx": 1}]})");
+  const ItemShopBalancing shop = LoadBalancing(dir).itemShop;
+  ASSERT_EQ(shop.boosts.size(), 1u);
+  EXPECT_EQ(shop.boosts[0].item, ItemTypes::Boost_x10_2h);
+  EXPECT_EQ(shop.boosts[0].itemAmount, 2);
+  EXPECT_EQ(shop.boosts[0].cost, 80);
+  EXPECT_TRUE(shop.boosts[0].activationCondition.Evaluate()) << "no condition: always offered";
+  ASSERT_EQ(shop.instantCreditsItems.size(), 1u);
+  EXPECT_EQ(shop.instantCreditsItems[0].item, ItemTypes::Honey_3h);
+  EXPECT_FALSE(shop.instantCreditsItems[0].activationCondition.Evaluate());
+  ASSERT_EQ(shop.instantCredits.size(), 1u);
+  EXPECT_EQ(shop.instantCredits[0].duration.ToTimeSpan(), TimeSpan::FromSeconds(12 * 3600));
+  EXPECT_EQ(shop.instantCredits[0].backgroundIdx, 1);
+
+  Write("balancing/item_shop.json", R"({"boosts": [{"item": "Boost_x3_1h", "itemAmount": 1, "cost": 1}]})");
+  EXPECT_NE(LoadError().find("Boost_x3_1h"), std::string::npos) << LoadError();
+}
+
 TEST_F(ContentLoader, MissingFilesAndDirectories) {
   fs::remove(dir / "balancing/global.json");
   EXPECT_EQ(LoadError(), "balancing/global.json: cannot open the file");
@@ -307,6 +331,9 @@ TEST(ShippedContent, LoadsValidatesAndMakesAFirstGame) {
   EXPECT_FALSE(content.vip.id.empty());
   EXPECT_TRUE(content.vip.periods.empty());
   EXPECT_TRUE(content.global.vip.unlockCondition.Evaluate());
+  EXPECT_FALSE(content.itemShop.boosts.empty());
+  EXPECT_FALSE(content.itemShop.instantCreditsItems.empty());
+  EXPECT_FALSE(content.itemShop.instantCredits.empty());
 }
 
 }  // namespace

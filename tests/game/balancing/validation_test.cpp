@@ -215,5 +215,24 @@ TEST(Validation, EveryPlayerLevelNeedsAReward) {
                      {"player_levels", "Player Level Entry has no rewards. idx: 1"}}));
 }
 
+TEST(Validation, EachShopSectionSellsItsOwnClassAtUsableFigures) {
+  ItemShopBalancing shop;
+  shop.boosts = {{.item = ItemTypes::Boost_x2_1h, .itemAmount = 1, .cost = 0},
+                 {.item = ItemTypes::Honey_1h, .itemAmount = 1, .cost = 5},
+                 {.item = ItemTypes::Boost_x5_7d, .itemAmount = 0, .cost = 5}};
+  shop.instantCreditsItems = {{.item = ItemTypes::Honey_3h, .cost = 3}, {.item = ItemTypes::Boost_x2_1h, .cost = 3},
+                              {.item = ItemTypes::Honey_1h, .cost = -1}};
+  shop.instantCredits = {{.duration = {.hours = 1}, .cost = 9}, {.duration = {}, .cost = 9}};
+  std::vector<Violation> out;
+  ValidateItemShop(shop, out);
+  EXPECT_EQ(Messages(out),
+            (std::vector<std::string>{
+                "Boost entry Honey_1h needs a boost item, a positive amount and a cost not below 0!",
+                "Boost entry Boost_x5_7d needs a boost item, a positive amount and a cost not below 0!",
+                "Instant credits item entry Boost_x2_1h needs an instant-credits item and a cost not below 0!",
+                "Instant credits item entry Honey_1h needs an instant-credits item and a cost not below 0!",
+                "Instant credits entries need a positive duration and a cost not below 0!"}));
+}
+
 }  // namespace
 }  // namespace varnok::balancing

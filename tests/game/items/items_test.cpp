@@ -9,6 +9,7 @@
 
 #include "game/boosts/boost_transactions.h"
 #include "game/items/item_transactions.h"
+#include "game/items/item_shop.h"
 #include "game/items/item_types_extension.h"
 #include "game/items/item_use.h"
 #include "memory_game_state.h"
@@ -247,6 +248,47 @@ TEST(InstantCredits, AFailedBookingPaysNothing) {
   EXPECT_THROW(UseInstantCreditsItem({state, currency, boosts, at}, ItemTypes::Honey_1h, 900), std::runtime_error);
   EXPECT_EQ(currency.Credits(), 40);
   EXPECT_EQ(state.inner.Get<Inventory>().items.GetItemCount(ItemTypes::Honey_1h), 1);
+}
+
+}  // namespace
+}  // namespace varnok::items
+
+namespace varnok::items {
+namespace {
+
+TEST(ItemShop, BuyingTakesThePriceOnlyWhileTheBalanceReachesIt) {
+  MemoryGameState state;
+  game::CurrencyManager currency;
+  state.Edit<Inventory>().currencies.AddZuvizUvov(30);
+  state.Edit<Inventory>().currencies.AddMicroChips(12);
+  EXPECT_EQ(MissingAmount(20, 30), 10);
+  EXPECT_EQ(MissingAmount(30, 30), 0);
+  EXPECT_EQ(MissingAmount(2'000'000'000, -2'000'000'000), 0);
+  EXPECT_EQ(MissingAmount(-2'000'000'000, 2'000'000'000), 2'147'483'647) << "clamped, never wrapped";
+
+  EXPECT_FALSE(BuyItem(state, ItemTypes::Honey_1h, 1, CurrencyTypes::Microchips, 13));
+  EXPECT_FALSE(BuyItem(state, ItemTypes::Honey_1h, 1, CurrencyTypes::Credits, 0)) << "no shop currency";
+  EXPECT_TRUE(state.applied.empty());
+  ASSERT_TRUE(BuyItem(state, ItemTypes::Honey_1h, 1, CurrencyTypes::Microchips, 12));
+  // Exactly the price buys and leaves 0; a second purchase then fails.
+  ASSERT_TRUE(BuyItem(state, ItemTypes::Boost_x2_1h, 2, CurrencyTypes::ZuvizUvov, 30));
+  EXPECT_FALSE(BuyItem(state, ItemTypes::Boost_x2_1h, 2, CurrencyTypes::ZuvizUvov, 30));
+  const auto& inventory = state.Get<Inventory>();
+  EXPECT_EQ(inventory.currencies.ZuvizUvov(), 0);
+  EXPECT_EQ(inventory.currencies.MicroChips(), 0);
+  EXPECT_EQ(inventory.items.GetItemCount(ItemTypes::Honey_1h), 1);
+  EXPECT_EQ(inventory.items.GetItemCount(ItemTypes::Boost_x2_1h), 2);
+  EXPECT_EQ(state.applied.size(), 2u);
+
+  EXPECT_FALSE(BuyInstantCredits(state, currency, 5000, 1, at));
+  EXPECT_EQ(currency.Credits(), 0);
+  state.Edit<Inventory>().currencies.AddZuvizUvov(15);
+  currency.SetCredits(20);
+  ASSERT_TRUE(BuyInstantCredits(state, currency, 5000, 15, at));
+  EXPECT_EQ(currency.Credits(), 5020);
+  EXPECT_EQ(inventory.currencies.Credits(), 5020);
+  EXPECT_EQ(inventory.currencies.CreditsTimestamp(), at);
+  EXPECT_EQ(inventory.currencies.ZuvizUvov(), 0);
 }
 
 }  // namespace
