@@ -12,10 +12,11 @@
 #include "engine/host/engine.h"
 #include "engine/platform/display.h"
 #include "flow/game_services.h"
+#include "flow/item_flow.h"
+#include "game/items/item_use.h"
 #include "flow/lifecycle.h"
 #include "flow/player_level_context.h"
 #include "flow/scene_contexts.h"
-#include "game/items/item_use.h"
 #include "game/ships/income_util.h"
 #include "game/tower/economy/player_level.h"
 #include "game/tower/economy/settlement_time_table.h"
@@ -35,8 +36,6 @@
 #include "ui/menu/game_menu_screen.h"
 #include "ui/menu/leave_game_screen.h"
 #include "ui/screen_controller.h"
-#include "ui/tower/hud_bars.h"
-#include "ui/tower/hud_particles.h"
 #include "ui/tower/tower_screens.h"
 
 namespace varnok::game {
@@ -419,37 +418,16 @@ void TowerContext::ShowInventroyScreen() {
   config->InstantCreditsAmount = [this](balancing::ItemTypes item) {
     return items::InstantCreditsAmount(item, GetGlobalIncomePerSecond());
   };
-  config->UseBoostItem = [this](balancing::ItemTypes item) { return useBoostItem(item); };
+  config->UseBoostItem = [this](balancing::ItemTypes item) { return UseBoostItem(services, item); };
   config->UseInstantCredits = [this](const ui::ItemConfig& item, double amount, engine::Vec2 from) {
-    return useInstantCreditsItem(item, amount, from);
+    return UseInstantCreditsItem(services, item, amount, from);
   };
+  // The inventory is shown again when the shop closes, with what was bought.
+  config->OpenShop = [this] { OpenItemShop(services, [this] { return GetGlobalIncomePerSecond(); }, nullptr); };
   config->ClosedCallback = [] {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::InventoryScreen::Id));
   };
   layer->PushScreen(ui::InventoryScreenTemplate(), config);
-}
-
-bool TowerContext::useBoostItem(balancing::ItemTypes item) {
-  if (!services.saveGame->IsInitialized()) return false;
-  const items::ItemUse use{*services.saveGame, services.currency, services.globalBoosts, TimeManager::UtcNow()};
-  if (!items::UseBoostItem(use, item)) return false;
-  log.Info("Used " + balancing::ItemTypeName(item));
-  return true;
-}
-
-bool TowerContext::useInstantCreditsItem(const ui::ItemConfig& item, double amount, engine::Vec2 from) {
-  if (!services.saveGame->IsInitialized()) return false;
-  const items::ItemUse use{*services.saveGame, services.currency, services.globalBoosts, TimeManager::UtcNow()};
-  if (!items::UseInstantCreditsItem(use, item.type, amount)) return false;
-  const std::string name = balancing::ItemTypeName(item.type);
-  std::ostringstream line;
-  line << "Used " << name << " for " << std::setprecision(17) << amount << " credits";
-  log.Info(line.str());
-  services.telemetry->TrackCurrencySpend(name, 1, "Inventory");
-  if (auto* particles = ui::HudParticleManager::Instance()) {
-    particles->SpawnParticles(item.hudParticle, from, 20, ui::TopHudUI::CreditsId);
-  }
-  return true;
 }
 
 void TowerContext::ShowLevelUpScreen() {

@@ -14,7 +14,6 @@
 #include "savegame/towers.h"
 #include "game/tower/transactions/video_result.h"
 #include "ui/back_button.h"
-#include "ui/inventory/item_configs.h"
 #include "ui/tower/tower_ui.h"
 #include "util/time_list.h"
 
@@ -90,9 +89,6 @@ class TowerContext final : public engine::Component,
   // The currency-given telemetry of a level reward: ZuvizUvov as "Cash", an item by its name.
   void trackLevelReward(const balancing::RewardEntry& reward);
   Tamsel::SaveGame::DB::Towers const* storedTowers() const;
-  // Each uses one item from the inventory screen and answers whether it did.
-  bool useBoostItem(balancing::ItemTypes item);
-  bool useInstantCreditsItem(const ui::ItemConfig& item, double amount, engine::Vec2 from);
   // The scene's VIP status; off without a VIP context.
   bool vipActive() const;
 

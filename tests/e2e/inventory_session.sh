@@ -4,8 +4,10 @@
 # takes both rewards, opens the inventory from the bottom bar, uses a boost item there (the boost
 # starts and one item is left), reopens it from the boost floor and uses the credit pack (it pays
 # an hour of the income of all towers at once), then opens the double-income screen and closes
-# it. The report's credits hold the payout, the partitions the item counts and the boost, and the
-# log the boost and the payout as transactions; the double-income screen grants nothing.
+# it; then it opens the shop from the inventory, buys boost items (the profile sells them for 0),
+# keeps them, buys instant credits, is told the microchips it lacks for a credit pack, and finds the
+# bought items in the inventory. The report's credits hold the payout and the instant credits, each
+# purchase and use is booked once, and the double-income screen grants nothing.
 source "$(dirname "$0")/prelude.sh"
 game=$1
 tool=$2
@@ -58,6 +60,34 @@ cp -r "$profile"/. content
   echo "screenshot double-income.png"
   echo "tap DoubleIncomeClose"
   echo "wait 1"
+  echo "tap BottomBarInventory"
+  echo "wait 1"
+  echo "tap InventoryShop"
+  echo "wait 1"
+  echo "ids shop-ids.txt"
+  echo "screenshot shop.png"
+  echo "tap ShopBuy_Boost_x10_2h"
+  echo "wait 1"
+  echo "screenshot shop-confirm.png"
+  echo "tap ShopDialogConfirm"
+  echo "wait 1"
+  echo "screenshot shop-use.png"
+  echo "tap ShopDialogClose"
+  echo "wait 1"
+  echo "tap ShopBuyCredits_0"
+  echo "wait 1"
+  echo "tap ShopDialogConfirm"
+  echo "wait 1"
+  echo "tap ShopBuy_Honey_3h"
+  echo "wait 1"
+  echo "screenshot shop-missing.png"
+  echo "tap ShopDialogClose"
+  echo "wait 1"
+  echo "tap ShopClose"
+  echo "wait 1"
+  echo "ids inventory-after-ids.txt"
+  echo "back"
+  echo "wait 1"
   echo "quit"
 } > session.txt
 
@@ -72,8 +102,15 @@ grep -q $'^InventoryUse_Boost_x2_1h\t.*\tvisible\tenabled$' inventory-ids.txt \
   || fail "no use button for the boost item: $(cat inventory-ids.txt)"
 grep -q $'^InventoryUse_Honey_1h\t.*\tvisible\tenabled$' inventory-ids.txt || fail "no use button for the credit pack"
 grep -q $'^DoubleIncomeClose\t' double-income-ids.txt || fail "no double-income screen: $(cat double-income-ids.txt)"
-grep -q '\[TowerContext\] Used Boost_x2_1h$' log.txt || fail "the boost item was not used"
-payout=$(sed -n 's/.*\[TowerContext\] Used Honey_1h for \([-0-9.e+]*\) credits$/\1/p' log.txt)
+grep -q $'^ShopBuyCredits_0\t.*\tvisible\tenabled$' shop-ids.txt || fail "no instant credits: $(cat shop-ids.txt)"
+grep -q $'^ShopBuyCredits_1\t' shop-ids.txt && fail "an entry whose condition fails is offered"
+grep -q $'^InventoryUse_Boost_x10_2h\t.*\tvisible\tenabled$' inventory-after-ids.txt \
+  || fail "the bought items are not in the inventory: $(cat inventory-after-ids.txt)"
+grep -q '\[Items\] Bought Boost_x10_2h for 0 ZuvizUvov$' log.txt || fail "the boost item was not bought"
+grep -q '\[Items\] Bought .* credits for 0 ZuvizUvov$' log.txt || fail "the instant credits were not bought"
+grep -q 'Bought Honey_3h' log.txt && fail "a credit pack was bought without the microchips"
+grep -q '\[Items\] Used Boost_x2_1h$' log.txt || fail "the boost item was not used"
+payout=$(sed -n 's/.*\[Items\] Used Honey_1h for \([-0-9.e+]*\) credits$/\1/p' log.txt)
 [ -n "$payout" ] || fail "the credit pack was not used"
 awk -v p="$payout" 'BEGIN { exit !(p > 0) }' || fail "the credit pack paid $payout"
 
@@ -81,14 +118,16 @@ expected=$(logged_credits log.txt)
 reported=$(report_number report.json credits)
 same_credits "$expected" "$reported" || fail "credits: the log accounts for $expected, the report says $reported"
 
-# The save game read back: the log holds the boost and the payout and continues the stored
-# partitions, and the next start (files plus the log's newer entries) holds the balance.
+# What was booked: one boost started, one credit pack used, one item purchase, one of instant
+# credits. The save game read back: the log continues the stored partitions, and the next start
+# (files plus the log's newer entries) holds the balance.
+for booked in AddGlobalBoost:1 UseInstantCredits:1 PurchaseItem:1 PurchaseInstantCredits:1; do
+  count=$(grep -c "\[GameDB\] Applied ${booked%:*}Transaction$" log.txt || true)
+  [ "$count" = "${booked#*:}" ] || fail "${booked%:*} booked $count times"
+done
 "$tool" partitions data > partitions.txt || fail "partitions: $(tail -n 3 partitions.txt)"
 "$tool" log data/transaction_v6.dat > log-entries.txt || fail "log: $(tail -n 3 log-entries.txt)"
 if [ -n "$shots" ]; then cp partitions.txt log-entries.txt "$shots"/; fi
-grep -q 'transactionName: UseInstantCredits$' log-entries.txt || fail "no payout in the log: $(grep transactionName log-entries.txt)"
-[ "$(grep -c 'transactionName: AddGlobalBoost$' log-entries.txt)" = 1 ] \
-  || fail "boosts in the log: $(grep transactionName log-entries.txt)"
 log_continues_partitions partitions.txt log-entries.txt || fail "the log does not continue the partitions"
 "$game" --headless --seconds 1 --data-dir data --content-dir content --report again.json > again-log.txt 2>&1 \
   || fail "second start: $(tail -n 5 again-log.txt)"

@@ -2,13 +2,15 @@
 # economy: what the game's log accounts for, the figures of the report, and the precisions the
 # balance is kept in.
 
-# The balance the log FILE accounts for, from 0: deliveries, the idle reward and used credit packs
-# add, the tower's purchases (floors, upgrades, ships) and the crew hires subtract.
+# The balance the log FILE accounts for, from 0: deliveries, the idle reward, used credit packs and
+# bought instant credits add; the tower's purchases (floors, upgrades, ships) and the crew hires
+# subtract.
 logged_credits() {
   awk '
     / delivered .* credits$/ { sum += $(NF - 1) }
     /Idle reward taken: / { sum += $(NF - 1) }
-    /\[TowerContext\] Used .* for .* credits$/ { sum += $(NF - 1) }
+    /\[Items\] Used .* for .* credits$/ { sum += $(NF - 1) }
+    /\[Items\] Bought .* credits for .* ZuvizUvov$/ { sum += $(NF - 4) }
     /\[TowerActions\] .* for .* credits$/ { sum -= $(NF - 1) }
     /\[CrewMemberList\] Hired .* for .* credits$/ { sum -= $(NF - 1) }
     END { printf "%.6f", sum }' "$1"

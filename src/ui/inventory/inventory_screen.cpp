@@ -30,6 +30,7 @@ constexpr const char* Use = "Inventory.Use";
 constexpr const char* Have = "ItemUse.Have";        // you have ##1##
 constexpr const char* Credits = "ItemUse.Credits";  // +##1## credits
 constexpr const char* UseNow = "ItemUse.UseNow";
+constexpr const char* Shop = "Inventory.Shop";
 constexpr const char* Close = "Common.Close";
 }  // namespace text
 
@@ -70,6 +71,11 @@ void InventoryScreen::OnShow(bool firstTime) {
   if (firstTime) {
     if (closeButton) closeButton->Clicked.Connect([this](StatefulButton&) { close(); });
     if (outside) outside->Clicked.Connect([this](SimpleButton&) { close(); });
+    if (shopButton) {
+      shopButton->Clicked.Connect([this](StatefulButton&) {
+        if (config && config->OpenShop) config->OpenShop();
+      });
+    }
   }
   // Shown again after a confirmation, the counts may have changed.
   rebuildItems();
@@ -226,6 +232,8 @@ ScreenTemplate InventoryScreenTemplate() {
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, PanelSize);
             const float top = -PanelSize.y / 2;
             screen.title = &kit::AddLocalizedLabel(panel, "Title", text::Title, {0, top + 40}, {460, 44}, 30);
+            screen.shopButton = &kit::AddLocalizedButton(panel, InventoryScreen::ShopButtonId, text::Shop,
+                                                         {PanelSize.x / 2 - 78, top + 40}, {120, 46});
             auto& running = kit::AddLocalizedLabel(panel, "Running", text::Running, {0, top + 86}, {460, 24}, 17);
             running.color = SoftText;
             auto& boosts = panel.GetWorld().Create("Boosts", &panel);

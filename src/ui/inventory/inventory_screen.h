@@ -1,4 +1,4 @@
-// The item inventory: one row per item held, in the order of the item list, with its picture,
+// The item inventory: a button into the shop, one row per item held, in the order of the item list, with its picture,
 // title, duration, count and use button; above them the running item boosts with their remaining
 // times (refreshed every frame), or a note that none runs. Using an item asks first
 // (ItemUseConfirmScreen): a boost item then starts or lengthens its boost and the inventory stays
@@ -30,6 +30,8 @@ class InventoryScreen final : public TowerScreen {
   static constexpr const char* Id = "InventoryScreen";
   static constexpr const char* CloseButtonId = "InventoryClose";
   static constexpr const char* OutsideId = "InventoryOutside";
+  // Opens the shop's item sections.
+  static constexpr const char* ShopButtonId = "InventoryShop";
   // "InventoryUse_" + the item's name ("InventoryUse_Boost_x2_1h").
   static std::string UseButtonId(ItemTypes item);
 
@@ -46,6 +48,7 @@ class InventoryScreen final : public TowerScreen {
     // pixels, where the credits particles start.
     std::function<bool(ItemTypes)> UseBoostItem;
     std::function<bool(const ItemConfig&, double amount, engine::Vec2 from)> UseInstantCredits;
+    std::function<void()> OpenShop;
   };
 
   LiveRef<engine::Text> title;
@@ -53,6 +56,7 @@ class InventoryScreen final : public TowerScreen {
   LiveRef<engine::Text> emptyText;
   ObjectRef boostList;
   LiveRef<engine::Text> noBoostText;
+  LiveRef<StatefulButton> shopButton;
   LiveRef<StatefulButton> closeButton;
   LiveRef<SimpleButton> outside;
 
