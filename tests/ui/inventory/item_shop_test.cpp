@@ -1,7 +1,8 @@
 // The shop from the inventory: a purchase the balance does not reach names what is missing and
 // books nothing; one that it reaches exactly books the item, leaves 0 and offers to use it at once;
 // instant credits pay the income of all towers over their duration; an entry whose condition
-// fails is not offered; and lacking microchips with no energy leads to the energy shop.
+// fails is not offered; and lacking microchips leads to the energy shop without energy, else to
+// the mini-game.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -128,6 +129,18 @@ TEST(ItemShop, LackingMicrochipsWithoutEnergyLeadsToTheEnergyShop) {
   EXPECT_EQ(f.Body(), "You need 5 more microchips. Play Symbol Match to earn them.");
   ASSERT_TRUE(f.Tap(ShopDialogScreen::ConfirmButtonId));
   EXPECT_TRUE(f.ui.QueueTap(ui::minigame_screens::ShopClose)) << "the energy shop is open";
+  EXPECT_EQ(f.Applied<tx::PurchaseItemTransaction>(), 0);
+}
+
+TEST(ItemShop, LackingMicrochipsWithEnergyClosesTheScreensForTheMiniGame) {
+  ShopFixture f;
+  ASSERT_TRUE(f.OpenShop());
+  f.Wallet().SetEnergy(3, TimeManager::UtcNow());
+  ASSERT_TRUE(f.Tap(ItemShopScreen::BuyItemButtonId(ItemTypes::Honey_3h)));
+  ASSERT_TRUE(f.Tap(ShopDialogScreen::ConfirmButtonId));
+  EXPECT_FALSE(f.Shows(ItemShopScreen::Id));
+  EXPECT_FALSE(f.Shows(ui::InventoryScreen::Id));
+  ASSERT_TRUE(f.host.RunUntil([] { return Lifecycle::Instance()->State() == LifecycleState::SymbolMatch; }, 10));
   EXPECT_EQ(f.Applied<tx::PurchaseItemTransaction>(), 0);
 }
 
