@@ -104,7 +104,7 @@ void InventoryScreen::rebuildItems() {
     const std::string name = balancing::ItemTypeName(item.type);
     const float y = ListTop + RowHeight * (static_cast<float>(i) + 0.5f);
     auto& row = kit::AddPanel(*list, "Row_" + name, {0, y}, {PanelSize.x - 30, RowHeight - 8}, RowColor);
-    kit::AddSprite(row, "Image", item.image.sprite, {-196, 0}, {44, 44}, item.image.color);
+    kit::AddSprite(row, "Image", item.smallImage.sprite, {-196, 0}, {44, 44}, item.smallImage.color);
     loca::Localize(leftLabel(row, "Title", {-50, -13}, {240, 26}, 20), item.title);
     auto& duration = leftLabel(row, "Duration", {-50, 14}, {240, 22}, 16);
     duration.color = SoftText;
@@ -231,7 +231,7 @@ ScreenTemplate InventoryScreenTemplate() {
             screen.outside = &kit::AddClickCatcher(root, InventoryScreen::OutsideId);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, PanelSize);
             const float top = -PanelSize.y / 2;
-            screen.title = &kit::AddLocalizedLabel(panel, "Title", text::Title, {0, top + 40}, {460, 44}, 30);
+            kit::AddLocalizedLabel(panel, "Title", text::Title, {0, top + 40}, {460, 44}, 30);
             screen.shopButton = &kit::AddLocalizedButton(panel, InventoryScreen::ShopButtonId, text::Shop,
                                                          {PanelSize.x / 2 - 78, top + 40}, {120, 46});
             auto& running = kit::AddLocalizedLabel(panel, "Running", text::Running, {0, top + 86}, {460, 24}, 17);

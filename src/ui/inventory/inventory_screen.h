@@ -51,7 +51,6 @@ class InventoryScreen final : public TowerScreen {
     std::function<void()> OpenShop;
   };
 
-  LiveRef<engine::Text> title;
   ObjectRef itemList;
   LiveRef<engine::Text> emptyText;
   ObjectRef boostList;

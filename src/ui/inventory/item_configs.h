@@ -25,6 +25,7 @@ struct ItemImage {
 
 struct ItemConfig {
   ItemTypes type = ItemTypes::Unknown;
+  // The dialogs show the image; the rows of the inventory and the shop the small one.
   ItemImage image;
   ItemImage smallImage;
   HudParticle hudParticle;

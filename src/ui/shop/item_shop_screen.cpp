@@ -124,7 +124,7 @@ void ItemShopScreen::build() {
   for (const auto& entry : shop.boosts) {
     if (!entry.activationCondition.Evaluate()) continue;
     const ItemConfig* item = config->Items->GetConfig(entry.item);
-    auto& shown = row("Boost_" + balancing::ItemTypeName(entry.item), item ? item->image : ItemImage{"star", kit::Accent});
+    auto& shown = row("Boost_" + balancing::ItemTypeName(entry.item), item ? item->smallImage : ItemImage{"star", kit::Accent});
     itemTexts(shown, item, entry.itemAmount);
     priceButton(shown, BuyItemButtonId(entry.item), text::PriceZuvizUvov, entry.cost).Clicked.Connect([this, &entry](StatefulButton&) {
       if (config->BuyBoostItem) config->BuyBoostItem(entry);
@@ -136,7 +136,7 @@ void ItemShopScreen::build() {
   for (const auto& entry : shop.instantCreditsItems) {
     if (!entry.activationCondition.Evaluate()) continue;
     const ItemConfig* item = config->Items->GetConfig(entry.item);
-    auto& shown = row("Pack_" + balancing::ItemTypeName(entry.item), item ? item->image : ItemImage{"chest", CreditsGold});
+    auto& shown = row("Pack_" + balancing::ItemTypeName(entry.item), item ? item->smallImage : ItemImage{"chest", CreditsGold});
     itemTexts(shown, item, 1);
     priceButton(shown, BuyItemButtonId(entry.item), text::PriceMicrochips, entry.cost).Clicked.Connect([this, &entry](StatefulButton&) {
       if (config->BuyInstantCreditsItem) config->BuyInstantCreditsItem(entry);
