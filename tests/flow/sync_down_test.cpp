@@ -97,12 +97,15 @@ TEST(SyncDown, TwoBadAnswersShowTheRetryCountsThenTheRestore) {
     SCOPED_TRACE(testCase.what);
     OnlineGame game;
     int requests = 0;
-    std::vector<double> times;
+    // When each request started and when its answer came: the retry waits from the answer, and a
+    // request's own round trip through the loopback server takes frames of its own.
+    std::vector<double> starts, answers;
     const Download real = game.services.partitionDownload;
     game.services.partitionDownload = [&, real](auto userId, auto names, std::string token) -> engine::Task<Response> {
       ++requests;
-      times.push_back(game.host.Clock().Monotonic());
+      starts.push_back(game.host.Clock().Monotonic());
       Response reply = co_await real(std::move(userId), std::move(names), std::move(token));
+      answers.push_back(game.host.Clock().Monotonic());
       if (requests <= 2) {
         if (!testCase.spoil) throw VarnokGames::Orbisk::OrbiskAPIException(500, "(GameDB:Get) down");
         testCase.spoil(reply);
@@ -119,8 +122,9 @@ TEST(SyncDown, TwoBadAnswersShowTheRetryCountsThenTheRestore) {
                                                "Syncing DB...", "Syncing DB (1)...", "Syncing DB (2)...",
                                                "Restoring DB...", "Rebooting Game..."}));
     EXPECT_EQ(requests, 3);
-    ASSERT_EQ(times.size(), 3u);
-    EXPECT_NEAR(times[1] - times[0], 5, 0.25);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_NEAR(starts[1] - answers[0], 5, 0.25);
+    EXPECT_NEAR(starts[2] - answers[1], 5, 0.25);
     EXPECT_TRUE(game.LogFileEmpty());
   }
 }
