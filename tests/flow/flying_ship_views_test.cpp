@@ -202,6 +202,22 @@ TEST(FlyingShipViews, EachTransitionShowsTheJetTheFrameAndTheTapIndicatorOfItsSt
   }
 }
 
+TEST(FlyingShipViews, TheUnloadingBarFillsWithTheUnloadingInWholeUnits) {
+  ShipFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(1);
+  ui::FlyingShipUI& ship = *f.Dock(1, 0).ship;
+  ASSERT_EQ(ship.Round().UnloadTime(), 4);
+  ship.SetProgress(4.0f / 6);  // 1 s out, 1 s in, 2 of the 4 s unloaded
+  f.host.RunFrames(1);
+  ASSERT_EQ(ship.ShipState(), State::Unload);
+  EXPECT_TRUE(ship.progressBar->Object().ActiveInHierarchy());
+  EXPECT_FLOAT_EQ(ship.progressFill->sizeDelta.x, 29) << "56 x 2.1 / 4 = 29.4";
+  f.host.RunFrames(18);
+  ASSERT_EQ(ship.ShipState(), State::Unload);
+  EXPECT_FLOAT_EQ(ship.progressFill->sizeDelta.x, 55) << "56 x 3.9 / 4 = 54.6";
+}
+
 TEST(FlyingShipViews, TheTapIndicatorHoversOverTheShipInItsContainerOrOnTheShip) {
   ShipFixture f;
   ASSERT_TRUE(f.BootToTower());

@@ -292,8 +292,8 @@ void FlyingShipUI::place() {
 }
 
 void FlyingShipUI::showUnloadProgress() {
-  if (!progressBar) return;
-  if (auto* fill = progressBar->Object().Get<engine::UiRect>()) fill->sizeDelta.x = BarWidth * ship.UnloadFraction();
+  // In whole canvas units (a pixel of the reference screen): most frames then change no bar.
+  if (auto* fill = progressFill.Get()) fill->sizeDelta.x = std::round(BarWidth * ship.UnloadFraction());
 }
 
 FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
@@ -331,6 +331,7 @@ FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
   auto& fillObject = world.Create("Fill", &barObject);
   auto& fillRect = fillObject.Add<engine::UiRect>();
   fillRect.SetAnchored({0, 0.5f}, {2, 0}, {0, 6});
+  ship.progressFill = &fillRect;
   ship.progressBar = &fillObject.Add<engine::Image>(BarColor, 3);
   ship.progressBar->raycastTarget = false;
   barObject.SetActive(false);

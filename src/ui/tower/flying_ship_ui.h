@@ -54,6 +54,8 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   LiveRef<engine::UiRect> body;
   LiveRef<engine::Image> bodyImage;
   LiveRef<engine::Image> progressBar;
+  // The bar's fill, as wide as the unloading has come.
+  LiveRef<engine::UiRect> progressFill;
   LiveRef<ShipButton> button;
   // The delivery's amount, rising from the dock.
   LiveRef<FlyingTextUI> creditsText;
