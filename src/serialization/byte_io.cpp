@@ -6,12 +6,9 @@
 
 namespace varnok::serialization {
 
-NestingGuard::NestingGuard(int& depth, size_t position) : depth(depth) {
-  if (depth >= MaxNestingDepth) {
-    throw SerializationException("Values nest deeper than " + std::to_string(MaxNestingDepth) +
-                                 " levels at byte " + std::to_string(position));
-  }
-  ++depth;
+void NestingGuard::throwTooDeep(size_t position) {
+  throw SerializationException("Values nest deeper than " + std::to_string(MaxNestingDepth) +
+                               " levels at byte " + std::to_string(position));
 }
 
 ByteWriter::ByteWriter(size_t expectedSize) {

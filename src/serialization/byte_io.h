@@ -23,12 +23,17 @@ inline constexpr int MaxNestingDepth = 256;
 // Counts one level of nesting for as long as it lives; throws beyond MaxNestingDepth.
 class [[nodiscard]] NestingGuard {
  public:
-  NestingGuard(int& depth, size_t position);
+  NestingGuard(int& depth, size_t position) : depth(depth) {
+    if (depth >= MaxNestingDepth) throwTooDeep(position);
+    ++depth;
+  }
   ~NestingGuard() { --depth; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 
  private:
+  [[noreturn]] static void throwTooDeep(size_t position);
+
   int& depth;
 };
 
@@ -57,6 +62,52 @@ void StoreLittleEndian(uint8_t* out, T value) {
     for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
   }
 }
+
+namespace detail {
+
+// Field names and most strings are a few bytes long: for those, two overlapping loads or stores
+// of a machine word beat a call to memcmp or memcpy.
+template <class Word>
+Word loadWord(const void* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof(Word));
+  return word;
+}
+
+// Whether the `length` bytes at `a` and `b` are the same.
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, size_t length) {
+  if (length >= 8) {
+    if (length > 16) return std::memcmp(a, b, length) == 0;
+    return loadWord<uint64_t>(a) == loadWord<uint64_t>(b) &&
+           loadWord<uint64_t>(a + length - 8) == loadWord<uint64_t>(b + length - 8);
+  }
+  if (length >= 4) {
+    return loadWord<uint32_t>(a) == loadWord<uint32_t>(b) &&
+           loadWord<uint32_t>(a + length - 4) == loadWord<uint32_t>(b + length - 4);
+  }
+  // One to three bytes: the first, the middle and the last cover them all.
+  return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] &&
+                         a[length - 1] == b[length - 1]);
+}
+
+// Copies `length` bytes from `from` to `to`; the two do not overlap.
+inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t length) {
+  if (length >= 8 && length <= 16) {
+    const auto head = loadWord<uint64_t>(from);
+    const auto tail = loadWord<uint64_t>(from + length - 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + length - 8, &tail, 8);
+  } else if (length >= 4 && length < 8) {
+    const auto head = loadWord<uint32_t>(from);
+    const auto tail = loadWord<uint32_t>(from + length - 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + length - 4, &tail, 4);
+  } else if (length != 0) {
+    std::memcpy(to, from, length);
+  }
+}
+
+}  // namespace detail
 
 // `value` appended as its little-endian bytes.
 template <detail::FixedWidth T>
@@ -118,7 +169,7 @@ class ByteWriter {
 
   void WriteText(std::string_view text) {
     makeRoom(text.size());
-    if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
+    detail::CopyBytes(cursor, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     cursor += text.size();
   }
 
@@ -181,10 +232,22 @@ class ByteReader {
     position += length;
   }
 
+  // Consumes `expected` when the input continues with exactly these bytes; else consumes nothing.
+  bool SkipIfNext(std::string_view expected) {
+    if (expected.size() > Remaining() ||
+        !detail::SameBytes(bytes.data() + position,
+                           reinterpret_cast<const uint8_t*>(expected.data()), expected.size())) {
+      return false;
+    }
+    position += expected.size();
+    return true;
+  }
+
   // Refuses a count before anything is allocated for it: every counted item occupies at least
-  // `minBytesEach` bytes of the input, so a larger count can only be forged.
+  // `minBytesEach` bytes of the input, so a larger count can only be forged. Counts are at most
+  // 2^31 and items a few bytes, so the product does not overflow.
   void CheckCount(size_t count, size_t minBytesEach) const {
-    if (count > Remaining() / minBytesEach) throwCountExceeds(count);
+    if (count * minBytesEach > Remaining()) throwCountExceeds(count);
   }
 
   NestingGuard Nest() { return NestingGuard(depth, position); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "serialization/generic_serializer.h"
@@ -15,18 +16,22 @@ namespace detail {
 
 [[noreturn]] void ThrowNotContainer(int token, std::string_view deserializer);
 
+// The count of a container token other than the 8-bit form, checked as ReadContainerSize does.
+size_t ReadWideContainerSize(ByteReader& in, int token, SerializationTokens family,
+                             std::string_view deserializer, size_t minBytesEach);
+
 // Reads the count of a container token of `family`; another family's token is refused. A declared
 // std::optional takes null before it gets here; for a container held by value, which a peer may
 // still have written as null, the null form counts as empty.
 inline size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
                                 std::string_view deserializer, size_t minBytesEach) {
-  if (!IsSizedForm(token, family)) {
-    if (token == NullFormOf(family)) return 0;
-    ThrowNotContainer(token, deserializer);
+  // Most containers hold fewer than 256 items.
+  if (token == TokenValue(family) + 2) [[likely]] {
+    const size_t count = in.ReadByte();
+    in.CheckCount(count, minBytesEach);
+    return count;
   }
-  const size_t count = ReadSize(in, token, family, deserializer);
-  in.CheckCount(count, minBytesEach);
-  return count;
+  return ReadWideContainerSize(in, token, family, deserializer, minBytesEach);
 }
 
 template <class Container>
@@ -38,19 +43,25 @@ void writeElements(ByteWriter& out, SerializationTokens family, const Container&
   }
 }
 
+// Fills `elements`, which is empty.
 template <class Sequence>
-Sequence readSequence(ByteReader& in, int token, SerializationTokens family,
-                      std::string_view deserializer) {
+void readSequenceInto(ByteReader& in, int token, SerializationTokens family,
+                      std::string_view deserializer, Sequence& elements) {
+  using Element = typename Sequence::value_type;
   const auto nest = in.Nest();
   // Every element is at least its token byte.
   const size_t count = ReadContainerSize(in, token, family, deserializer, 1);
-  Sequence elements;
   elements.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    elements.push_back(
-        GenericSerializer::Deserialize<typename Sequence::value_type>(in, in.ReadToken()));
+    const int elementToken = in.ReadToken();
+    // Numbers and the like are made where they are read; std::vector<bool> has no references.
+    if constexpr (std::is_scalar_v<Element> || std::is_same_v<Element, DateTime> ||
+                  std::is_same_v<Element, TimeSpan>) {
+      elements.push_back(GenericSerializer::Deserialize<Element>(in, elementToken));
+    } else {
+      GenericSerializer::DeserializeInto(in, elementToken, elements.emplace_back());
+    }
   }
-  return elements;
 }
 
 [[noreturn]] void ThrowDuplicateKey(const ByteReader& in);
@@ -62,9 +73,8 @@ struct ArraySerializer {
   static void Serialize(ByteWriter& out, const Array<T>& array) {
     detail::writeElements(out, SerializationTokens::Array_32, array);
   }
-  static Array<T> Deserialize(ByteReader& in, int token) {
-    return detail::readSequence<Array<T>>(in, token, SerializationTokens::Array_32,
-                                          "ArrayDeserializer");
+  static void DeserializeInto(ByteReader& in, int token, Array<T>& array) {
+    detail::readSequenceInto(in, token, SerializationTokens::Array_32, "ArrayDeserializer", array);
   }
 };
 
@@ -73,9 +83,8 @@ struct ListSerializer {
   static void Serialize(ByteWriter& out, const std::vector<T>& list) {
     detail::writeElements(out, SerializationTokens::List_32, list);
   }
-  static std::vector<T> Deserialize(ByteReader& in, int token) {
-    return detail::readSequence<std::vector<T>>(in, token, SerializationTokens::List_32,
-                                                "ListDeserializer");
+  static void DeserializeInto(ByteReader& in, int token, std::vector<T>& list) {
+    detail::readSequenceInto(in, token, SerializationTokens::List_32, "ListDeserializer", list);
   }
 };
 
@@ -90,12 +99,12 @@ struct DictionarySerializer {
     }
   }
 
-  static Map Deserialize(ByteReader& in, int token) {
+  // Fills `map`, which is empty.
+  static void DeserializeInto(ByteReader& in, int token, Map& map) {
     const auto nest = in.Nest();
     // Every entry is at least a key token and a value token.
     const size_t count = detail::ReadContainerSize(in, token, SerializationTokens::Dictionary_32,
                                                    "DictionaryDeserializer", 2);
-    Map map;
     map.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       auto key = GenericSerializer::Deserialize<typename Map::key_type>(in, in.ReadToken());
@@ -108,7 +117,6 @@ struct DictionarySerializer {
       }
       GenericSerializer::DeserializeInto(in, valueToken, entry->second);
     }
-    return map;
   }
 };
 

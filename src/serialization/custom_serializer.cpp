@@ -8,21 +8,19 @@ namespace varnok::serialization::detail {
 
 using Token = SerializationTokens;
 
-// One length byte in front of every field name.
-constexpr size_t maxFieldNameLength = 255;
-
 void WriteRecord(ByteWriter& out, const Record& record) {
   const auto nest = out.Nest();
-  const auto members = record.GetRecordType().GetSerializableMembers();
+  const RecordType& type = record.GetRecordType();
+  const auto members = type.GetSerializableMembers();
   WriteSize(out, Token::CustomClass_32, members.size());
-  for (const auto& member : members) {
-    if (member.name.size() > maxFieldNameLength) {
+  for (size_t i = 0; i < members.size(); ++i) {
+    const std::string_view head = type.FieldHead(i);
+    if (head.empty()) {
       throw SerializationException("Cannot serialize custom fields with name-length > 255: " +
-                                   std::string(member.name));
+                                   std::string(members[i].name));
     }
-    out.WriteByte(static_cast<uint8_t>(member.name.size()));
-    out.WriteText(member.name);
-    member.write(out, record);
+    out.WriteText(head);
+    members[i].write(out, record);
   }
 }
 
@@ -32,10 +30,18 @@ void ReadRecordFields(ByteReader& in, int token, const RecordType& type, Record&
   const size_t count = ReadSize(in, token, Token::CustomClass_32, "CustomDeserializer");
   // Every field is at least its name's length byte and its value's token.
   in.CheckCount(count, 2);
+  const auto members = type.GetSerializableMembers();
   for (size_t i = 0; i < count; ++i) {
-    const std::string_view name = in.ReadTextView(in.ReadByte());
+    // Fields mostly arrive in wire order: then the bytes of the expected name are all to compare.
+    const SerializeableTypeInfo* member = nullptr;
+    const std::string_view expected = type.ExpectedFieldHead(i);
+    if (!expected.empty() && in.SkipIfNext(expected)) {
+      member = &members[i];
+    } else {
+      member = type.FindMember(in.ReadTextView(in.ReadByte()));
+    }
     const int valueToken = in.ReadToken();
-    if (const SerializeableTypeInfo* member = type.FindMember(name, i)) {
+    if (member) {
       member->read(in, valueToken, record);
     } else {
       GenericSerializer::Skip(in, valueToken);

@@ -158,7 +158,8 @@ class GenericSerializer {
   template <class T>
   static T Deserialize(ByteReader& in, int token);
 
-  // As Deserialize, into `out`, a freshly made value: a record by value is read in place.
+  // As Deserialize, into `out`, a freshly made value (default-constructed): strings, containers
+  // and records are filled in place rather than made apart and moved in.
   template <class T>
   static void DeserializeInto(ByteReader& in, int token, T& out);
 
@@ -170,11 +171,11 @@ class GenericSerializer {
   template <class T>
   static void serializeKind(ByteWriter& out, const T& value);
   template <class T>
-  static T deserializeKind(ByteReader& in, int token);
+  static void deserializeKindInto(ByteReader& in, int token, T& out);
 };
 
 template <class T>
-void GenericSerializer::Serialize(ByteWriter& out, const T& value) {
+inline void GenericSerializer::Serialize(ByteWriter& out, const T& value) {
   static_assert(CanSerialize<T>, "No Serializer found for Type");
   if constexpr (detail::Nullable<T>) {
     if (value) {
@@ -188,31 +189,28 @@ void GenericSerializer::Serialize(ByteWriter& out, const T& value) {
 }
 
 template <class T>
-T GenericSerializer::Deserialize(ByteReader& in, int token) {
+inline T GenericSerializer::Deserialize(ByteReader& in, int token) {
+  T value{};
+  DeserializeInto(in, token, value);
+  return value;
+}
+
+template <class T>
+inline void GenericSerializer::DeserializeInto(ByteReader& in, int token, T& out) {
   static_assert(CanSerialize<T>, "No Serializer found for Type");
   if (!IsKnownToken(token)) detail::ThrowNoDeserializer("GenericDeserializer", token);
   if constexpr (detail::Nullable<T>) {
     using Value = typename T::value_type;
-    if (token == TokenValue(detail::NullTokenOf<Value>())) return std::nullopt;
-    return T(deserializeKind<Value>(in, token));
+    // A fresh optional is empty already.
+    if (token == TokenValue(detail::NullTokenOf<Value>())) return;
+    deserializeKindInto(in, token, out.emplace());
   } else {
-    return deserializeKind<T>(in, token);
+    deserializeKindInto(in, token, out);
   }
 }
 
 template <class T>
-void GenericSerializer::DeserializeInto(ByteReader& in, int token, T& out) {
-  if constexpr (detail::RecordKind<T>) {
-    static_assert(CanSerialize<T>, "No Serializer found for Type");
-    if (!IsKnownToken(token)) detail::ThrowNoDeserializer("GenericDeserializer", token);
-    CustomSerializer<T>::DeserializeInto(in, token, out);
-  } else {
-    out = Deserialize<T>(in, token);
-  }
-}
-
-template <class T>
-void GenericSerializer::serializeKind(ByteWriter& out, const T& value) {
+inline void GenericSerializer::serializeKind(ByteWriter& out, const T& value) {
   if constexpr (std::is_enum_v<T>) {
     EnumSerializer<T>::Serialize(out, value);
   } else if constexpr (detail::Primitive<T>) {
@@ -233,24 +231,23 @@ void GenericSerializer::serializeKind(ByteWriter& out, const T& value) {
 }
 
 template <class T>
-T GenericSerializer::deserializeKind(ByteReader& in, int token) {
+inline void GenericSerializer::deserializeKindInto(ByteReader& in, int token, T& out) {
   if constexpr (std::is_enum_v<T>) {
-    return EnumSerializer<T>::Deserialize(in, token);
+    out = EnumSerializer<T>::Deserialize(in, token);
   } else if constexpr (detail::Primitive<T>) {
-    return PrimitiveSerializer<T>::Deserialize(in, token);
+    PrimitiveSerializer<T>::DeserializeInto(in, token, out);
   } else if constexpr (detail::ArrayKind<T>) {
-    return ArraySerializer<typename T::value_type>::Deserialize(in, token);
+    ArraySerializer<typename T::value_type>::DeserializeInto(in, token, out);
   } else if constexpr (detail::ListKind<T>) {
-    return ListSerializer<typename T::value_type>::Deserialize(in, token);
+    ListSerializer<typename T::value_type>::DeserializeInto(in, token, out);
   } else if constexpr (detail::DictionaryKind<T>) {
-    return DictionarySerializer<T>::Deserialize(in, token);
+    DictionarySerializer<T>::DeserializeInto(in, token, out);
   } else if constexpr (detail::HashSetKind<T>) {
-    return HashSetSerializer<T>::Deserialize(in, token);
+    out = HashSetSerializer<T>::Deserialize(in, token);
   } else if constexpr (detail::RecordPointer<T>) {
-    auto record = CustomSerializer<typename T::element_type>::DeserializePointer(in, token);
-    return T(std::move(record));
+    out = T(CustomSerializer<typename T::element_type>::DeserializePointer(in, token));
   } else {
-    return CustomSerializer<T>::Deserialize(in, token);
+    CustomSerializer<T>::DeserializeInto(in, token, out);
   }
 }
 

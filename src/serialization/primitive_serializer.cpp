@@ -63,13 +63,13 @@ void RefusePrimitive(ByteReader& in, int token) {
   ThrowNoDeserializer("PrimitiveDeserializer", token);
 }
 
-std::string ReadString(ByteReader& in, int token) {
+void ReadStringInto(ByteReader& in, int token, std::string& out) {
   switch (static_cast<Token>(token)) {
     case Token::String:
     case Token::String_16:
-    case Token::String_8: return in.ReadText(readStringLength(in, token));
+    case Token::String_8: out.assign(in.ReadTextView(readStringLength(in, token))); break;
     // A string held by value (a set's element, say) that a peer wrote as null reads as empty.
-    case Token::String_null: return std::string();
+    case Token::String_null: break;
     default: RefusePrimitive(in, token);
   }
 }

@@ -145,8 +145,8 @@ using FixedWidthOf = std::conditional_t<
 // Consumes the payload of a primitive token that the declared type does not take, then refuses
 // it as "No PrimitiveDeserializer for token ... available."; other tokens are refused at once.
 [[noreturn]] void RefusePrimitive(ByteReader& in, int token);
-// Reads a string token's text; the null form reads as empty.
-std::string ReadString(ByteReader& in, int token);
+// Reads a string token's text into `out`, which is empty; the null form leaves it so.
+void ReadStringInto(ByteReader& in, int token, std::string& out);
 
 template <class T, class Source>
 T checkedInteger(Source value, int token) {
@@ -156,8 +156,9 @@ T checkedInteger(Source value, int token) {
 
 // An integer token's value as T: integers widen and narrow when the value fits. Unsigned
 // families read as uint64, signed ones as int64 (which is what an error message shows).
+// Out of line, so that the callers of readInteger keep only its short first case.
 template <class T>
-T readInteger(ByteReader& in, int token) {
+[[gnu::noinline]] T readIntegerOfAnyToken(ByteReader& in, int token) {
   switch (static_cast<Token>(token)) {
     case Token::Byte:
     case Token::UInt16_8:
@@ -187,10 +188,33 @@ T readInteger(ByteReader& in, int token) {
   }
 }
 
+// The one-byte token that the writer picks for small values of T's own kind.
+template <class T>
+constexpr Token smallTokenOf() {
+  if constexpr (sizeof(T) == 1) return std::is_signed_v<T> ? Token::SByte : Token::Byte;
+  if constexpr (sizeof(T) == 2) return std::is_signed_v<T> ? Token::Int16_8 : Token::UInt16_8;
+  if constexpr (sizeof(T) == 4) return std::is_signed_v<T> ? Token::Int32_8 : Token::UInt32_8;
+  return std::is_signed_v<T> ? Token::Int64_8 : Token::UInt64_8;
+}
+
+// As readIntegerOfAnyToken, with the most frequent case (a small value of T's own kind, which
+// always fits) kept inline.
+template <class T>
+inline T readInteger(ByteReader& in, int token) {
+  if (token == TokenValue(smallTokenOf<T>())) [[likely]] {
+    if constexpr (std::is_signed_v<T>) {
+      return static_cast<T>(in.ReadLittleEndian<int8_t>());
+    } else {
+      return static_cast<T>(in.ReadByte());
+    }
+  }
+  return readIntegerOfAnyToken<T>(in, token);
+}
+
 // Integers and floats become floats; a double becomes a float when within the float range (or
 // infinite or NaN).
 template <class T>
-T readFloat(ByteReader& in, int token) {
+[[gnu::noinline]] T readFloatOfAnyToken(ByteReader& in, int token) {
   double value = 0;
   switch (static_cast<Token>(token)) {
     case Token::Single: return static_cast<T>(in.ReadLittleEndian<float>());
@@ -214,10 +238,23 @@ T readFloat(ByteReader& in, int token) {
   return static_cast<T>(value);
 }
 
+// As readFloatOfAnyToken, with the token that the writer picks for most values of T inline.
+template <class T>
+inline T readFloat(ByteReader& in, int token) {
+  if constexpr (std::is_same_v<T, float>) {
+    if (token == TokenValue(Token::Single)) [[likely]] return in.ReadLittleEndian<float>();
+  } else {
+    if (token == TokenValue(Token::Double_4)) [[likely]] {
+      return static_cast<double>(in.ReadLittleEndian<float>());
+    }
+  }
+  return readFloatOfAnyToken<T>(in, token);
+}
+
 // Reads the value that starts with `token` straight into the declared type T. Nothing converts
 // beyond the rules of readInteger and readFloat.
 template <class T>
-T readPrimitiveAs(ByteReader& in, int token) {
+inline T readPrimitiveAs(ByteReader& in, int token) {
   if constexpr (std::is_same_v<T, bool>) {
     if (token == TokenValue(Token::Bool_true)) return true;
     if (token == TokenValue(Token::Bool_false)) return false;
@@ -230,7 +267,9 @@ T readPrimitiveAs(ByteReader& in, int token) {
   } else if constexpr (std::is_same_v<T, TimeSpan>) {
     if (token == TokenValue(Token::Timespan)) return TimeSpan{in.ReadLittleEndian<int64_t>()};
   } else {
-    return ReadString(in, token);
+    std::string text;
+    ReadStringInto(in, token, text);
+    return text;
   }
   RefusePrimitive(in, token);
 }
@@ -250,6 +289,14 @@ struct PrimitiveSerializer {
   }
 
   static T Deserialize(ByteReader& in, int token) { return detail::readPrimitiveAs<T>(in, token); }
+
+  static void DeserializeInto(ByteReader& in, int token, T& out) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      detail::ReadStringInto(in, token, out);
+    } else {
+      out = detail::readPrimitiveAs<T>(in, token);
+    }
+  }
 };
 
 }  // namespace varnok::serialization

@@ -21,6 +21,15 @@ RecordType::RecordType(std::string fullName, const RecordType* base, Factory fac
   if (base) {
     for (const auto& member : base->GetSerializableMembers()) add(member);
   }
+  fieldHeads.reserve(members.size());
+  for (const auto& member : members) {
+    // The length byte holds at most 255.
+    if (member.name.size() > 255) {
+      fieldHeads.emplace_back();
+    } else {
+      fieldHeads.push_back(static_cast<char>(member.name.size()) + std::string(member.name));
+    }
+  }
   for (size_t i = 0; i < members.size() && namesUnique; ++i) {
     for (size_t j = i + 1; j < members.size() && namesUnique; ++j) {
       namesUnique = members[i].name != members[j].name;

@@ -68,10 +68,20 @@ class RecordType {
   // in wire order, so the member at `expectedAt` is tried first.
   const SerializeableTypeInfo* FindMember(std::string_view wireName, size_t expectedAt = 0) const {
     // The first match must win, so the guess counts only where no two members share a name.
-    if (namesUnique && expectedAt < members.size() && sameName(members[expectedAt].name, wireName)) {
+    if (namesUnique && expectedAt < members.size() && members[expectedAt].name == wireName) {
       return &members[expectedAt];
     }
     return scanMembers(wireName);
+  }
+
+  // The bytes that open member `at`'s field on the wire: its name's length byte, then the name.
+  // Empty for a name too long for the length byte, which cannot be written.
+  std::string_view FieldHead(size_t at) const { return fieldHeads[at]; }
+  // The bytes that open member `at`'s field when a reader may take them as that member without
+  // a search: names are unique and `at` is a member. Empty otherwise.
+  std::string_view ExpectedFieldHead(size_t at) const {
+    return namesUnique && at < fieldHeads.size() ? std::string_view(fieldHeads[at])
+                                                 : std::string_view();
   }
 
   // The size of the last root record of this type written, 0 before the first: the next write
@@ -89,19 +99,12 @@ class RecordType {
 
   static std::string demangle(const std::type_info& type);
   const SerializeableTypeInfo* scanMembers(std::string_view wireName) const;
-  // Field names are short: a loop beats a call to memcmp.
-  static bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
 
   std::string fullName;
   const RecordType* base;
   Factory factory;
   std::vector<SerializeableTypeInfo> members;
+  std::vector<std::string> fieldHeads;  // one per member
   bool namesUnique = true;
   mutable std::atomic<size_t> lastWrittenSize{0};
 };
