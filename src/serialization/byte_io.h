@@ -77,7 +77,8 @@ Word loadWord(const void* at) {
 // Whether the `length` bytes at `a` and `b` are the same.
 inline bool SameBytes(const uint8_t* a, const uint8_t* b, size_t length) {
   if (length >= 8) {
-    if (length > 16) return std::memcmp(a, b, length) == 0;
+    if (length > 32) return std::memcmp(a, b, length) == 0;
+    if (length > 16) return SameBytes(a, b, 16) && SameBytes(a + length - 16, b + length - 16, 16);
     return loadWord<uint64_t>(a) == loadWord<uint64_t>(b) &&
            loadWord<uint64_t>(a + length - 8) == loadWord<uint64_t>(b + length - 8);
   }

@@ -23,8 +23,10 @@ size_t ReadWideContainerSize(ByteReader& in, int token, SerializationTokens fami
 // Reads the count of a container token of `family`; another family's token is refused. A declared
 // std::optional takes null before it gets here; for a container held by value, which a peer may
 // still have written as null, the null form counts as empty.
-inline size_t ReadContainerSize(ByteReader& in, int token, SerializationTokens family,
-                                std::string_view deserializer, size_t minBytesEach) {
+[[gnu::always_inline]] inline size_t ReadContainerSize(ByteReader& in, int token,
+                                                       SerializationTokens family,
+                                                       std::string_view deserializer,
+                                                       size_t minBytesEach) {
   // Most containers hold fewer than 256 items.
   if (token == TokenValue(family) + 2) [[likely]] {
     const size_t count = in.ReadByte();

@@ -51,7 +51,7 @@ std::unique_ptr<Record> RecordType::Create() const {
   return factory();
 }
 
-const SerializeableTypeInfo* RecordType::scanMembers(std::string_view wireName) const {
+const SerializeableTypeInfo* RecordType::FindMember(std::string_view wireName) const {
   for (const auto& member : members) {
     if (member.name == wireName) return &member;
   }

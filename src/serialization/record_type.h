@@ -64,15 +64,8 @@ class RecordType {
   // The wire order: the class's own fields in declaration order, then its base's list, and so
   // on up the chain; a field already in the list is not added again.
   std::span<const SerializeableTypeInfo> GetSerializableMembers() const { return members; }
-  // The first member with this wire name (exact, case-sensitive), or null. Fields mostly arrive
-  // in wire order, so the member at `expectedAt` is tried first.
-  const SerializeableTypeInfo* FindMember(std::string_view wireName, size_t expectedAt = 0) const {
-    // The first match must win, so the guess counts only where no two members share a name.
-    if (namesUnique && expectedAt < members.size() && members[expectedAt].name == wireName) {
-      return &members[expectedAt];
-    }
-    return scanMembers(wireName);
-  }
+  // The first member with this wire name (exact, case-sensitive), or null.
+  const SerializeableTypeInfo* FindMember(std::string_view wireName) const;
 
   // The bytes that open member `at`'s field on the wire: its name's length byte, then the name.
   // Empty for a name too long for the length byte, which cannot be written.
@@ -98,7 +91,6 @@ class RecordType {
              std::initializer_list<SerializeableTypeInfo> ownMembers);
 
   static std::string demangle(const std::type_info& type);
-  const SerializeableTypeInfo* scanMembers(std::string_view wireName) const;
 
   std::string fullName;
   const RecordType* base;

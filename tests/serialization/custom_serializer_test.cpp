@@ -2,6 +2,7 @@
 // fields skipped and missing ones at their defaults, polymorphic fields and roots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "bytes.h"
@@ -92,6 +93,68 @@ TEST(CustomSerializer, TheLaterOfTwoFieldsWithOneNameWins) {
       Bytes("2D 02 0B 62 6F 75 67 68 74 53 68 69 70 73 25 02 12 01 12 02 "
             "0B 62 6F 75 67 68 74 53 68 69 70 73 25 01 12 03"));
   EXPECT_EQ(floor.boughtShips, (std::vector<int32_t>{3}));
+}
+
+// Wire names whose heads (length byte and name) are 2, 4, 8, 16, 17, 32 and 41 bytes long: each
+// way of comparing a field's name with the expected one is taken.
+struct NamesOfManyLengths : Record {
+  int32_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
+  VK_RECORD(NamesOfManyLengths, VK_AS(a, "x"), VK_AS(b, "abc"), VK_AS(c, "abcdefg"),
+            VK_AS(d, "abcdefghijklmno"), VK_AS(e, "abcdefghijklmnop"),
+            VK_AS(f, "abcdefghijklmnopqrstuvwxyz01234"),
+            VK_AS(g, "abcdefghijklmnopqrstuvwxyz0123456789ABCD"))
+};
+
+// A root record of int32 fields, each written as token Int32_8.
+std::vector<uint8_t> IntFields(const std::vector<std::pair<std::string, int8_t>>& fields) {
+  std::vector<uint8_t> bytes{0x2D, static_cast<uint8_t>(fields.size())};
+  for (const auto& [name, value] : fields) {
+    bytes.push_back(static_cast<uint8_t>(name.size()));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0x12);
+    bytes.push_back(static_cast<uint8_t>(value));
+  }
+  return bytes;
+}
+
+std::vector<int32_t> ValuesOf(const NamesOfManyLengths& r) {
+  return {r.a, r.b, r.c, r.d, r.e, r.f, r.g};
+}
+
+TEST(CustomSerializer, FindsFieldsByTheirWholeNameInAnyOrder) {
+  std::vector<std::pair<std::string, int8_t>> fields;
+  for (const auto& member : NamesOfManyLengths::StaticRecordType().GetSerializableMembers()) {
+    fields.emplace_back(member.name, static_cast<int8_t>(fields.size() + 1));
+  }
+  const std::vector<int32_t> all = {1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(ValuesOf(Serializer::Deserialize<NamesOfManyLengths>(IntFields(fields))), all);
+  auto reversed = fields;
+  std::reverse(reversed.begin(), reversed.end());
+  EXPECT_EQ(ValuesOf(Serializer::Deserialize<NamesOfManyLengths>(IntFields(reversed))), all);
+
+  // A name that differs from the expected one in any single byte, or by one more byte, is
+  // another field, which is skipped.
+  for (size_t field = 0; field < fields.size(); ++field) {
+    const std::string name = fields[field].first;
+    std::vector<std::string> others = {name + "!"};
+    for (size_t at = 0; at < name.size(); ++at) {
+      others.push_back(name);
+      others.back()[at] ^= 0x20;
+    }
+    for (const auto& other : others) {
+      auto changed = fields;
+      changed[field].first = other;
+      auto expected = all;
+      expected[field] = 0;
+      EXPECT_EQ(ValuesOf(Serializer::Deserialize<NamesOfManyLengths>(IntFields(changed))), expected)
+          << "field name " << other;
+    }
+  }
+  // Input that ends inside the expected name is refused like any other short input.
+  auto cut = IntFields(fields);
+  cut.resize(2 + 1 + 1 + 2 + 1 + 3 + 2 + 1 + 5);
+  EXPECT_EQ(ErrorOf([&] { Serializer::Deserialize<NamesOfManyLengths>(cut); }),
+            "Input ends early: 7 bytes needed at byte 13, 5 left");
 }
 
 // A later version of UpgradeMessage with fields of every kind that the current one lacks.
