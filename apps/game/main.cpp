@@ -136,7 +136,7 @@ bool drawsScreenshots(const Plan& plan) {
 
 engine::LinuxPlatformOptions platformOptions(const app::GameOptions& options, bool headless,
                                              const engine::DisplayValues& display) {
-  return {options.dataDir, headless, VARNOK_VERSION, display};
+  return {options.dataDir, headless, VARNOK_VERSION, display, VARNOK_BUILD_HASH};
 }
 
 app::DeviceReport deviceReport(const game::GameServices& services, const engine::LinuxPlatform& platform) {

@@ -12,6 +12,7 @@
 #include "engine/host/engine.h"
 #include "engine/platform/display.h"
 #include "flow/game_services.h"
+#include "gamedb/game_db_context.h"
 #include "flow/item_flow.h"
 #include "game/items/item_use.h"
 #include "flow/lifecycle.h"
@@ -365,7 +366,13 @@ void TowerContext::ShowGameMenu() {
   config->ShowLanguageSelection = [this] {
     if (auto* menuLayer = menu()) ui::OpenLanguageSelection(*menuLayer, services.languages);
   };
-  config->VersionLine = [this] { return "v" + services.platform.appInfo.Version(); };
+  config->VersionLine = [this] {
+    const auto& app = services.platform.appInfo;
+    auto* database = services.saveGame->Database();
+    const int unsynced = database != nullptr ? database->QueuedTransactions() : 0;
+    return "v" + app.Version() + " - " + app.BuildHash() + "(" + app.EngineVersion() + ") (not synced: " +
+           std::to_string(unsynced) + ")";
+  };
   config->ClosedCallback = [] {
     if (auto* menuLayer = menu()) menuLayer->PopScreen(std::string(ui::GameMenuScreen::Id));
   };

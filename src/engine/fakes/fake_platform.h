@@ -33,12 +33,16 @@ class FakeDisplay final : public Display {
 class FakeAppInfo final : public AppInfo {
  public:
   const std::string& Version() const override { return version; }
+  const std::string& BuildHash() const override { return buildHash; }
+  const std::string& EngineVersion() const override { return engineVersion; }
   const std::string& ProductName() const override { return productName; }
   const std::string& PlatformName() const override { return platformName; }
   int TargetFrameRate() const override { return targetFrameRate; }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate = framesPerSecond; }
 
   std::string version = "1.0.0";
+  std::string buildHash = "0123abc";
+  std::string engineVersion = "2.0.0";
   std::string productName = "Varnok Tower";
   std::string platformName = "Android";
   int targetFrameRate = 60;

@@ -14,7 +14,7 @@ std::string environment(const char* name) {
 
 LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
     : display(options.display),
-      appInfo(options.version),
+      appInfo(options.version, options.buildHash, VARNOK_ENGINE_VERSION),
       dataDirectory(ResolveDataDirectory(options.dataDirOverride)),
       preferences(dataDirectory.Path() / "preferences.json"),
       urlOpener(options.headless),

@@ -22,6 +22,7 @@ struct LinuxPlatformOptions {
   bool headless = false;        // links are logged instead of opened, notifications recorded only
   std::string version;
   DisplayValues display;
+  std::string buildHash;  // empty for a build without its build record
 };
 
 // Creates the data directory and loads the preferences (its file "preferences.json").

@@ -11,6 +11,11 @@ class AppInfo {
   virtual ~AppInfo() = default;
 
   virtual const std::string& Version() const = 0;
+  // The commit the build was made from (the built-in "ClientBuildConfig" record); empty when the
+  // build has none.
+  virtual const std::string& BuildHash() const = 0;
+  // The version of the engine layer the application runs on.
+  virtual const std::string& EngineVersion() const = 0;
   // The name the application is installed under.
   virtual const std::string& ProductName() const = 0;
   // The platform's name as the engine spells it (for example "Android").

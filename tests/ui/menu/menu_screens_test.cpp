@@ -75,6 +75,17 @@ TEST(GameMenu, EachSwitchStoresItsSettingAndAppliesItAtOnce) {
   }
 }
 
+TEST(GameMenu, TheVersionLineNamesTheBuildTheEngineAndWhatIsNotSynced) {
+  MenuFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.OpenMenu();
+  EXPECT_EQ(f.Find<GameMenuScreen>()->versionText->text, "v1.0.0 - 0123abc(2.0.0) (not synced: 0)");
+  f.fakes.appInfo.buildHash.clear();
+  f.host.RunFor(0.1);
+  EXPECT_EQ(f.Find<GameMenuScreen>()->versionText->text, "v1.0.0 - (2.0.0) (not synced: 0)")
+      << "a build without its record, read again every frame";
+}
+
 TEST(GameMenu, LinksWithoutAnAddressAndMissingServicesOfferNoButton) {
   MenuFixture f;
   ASSERT_TRUE(f.BootToTower());
