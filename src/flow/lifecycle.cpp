@@ -141,7 +141,13 @@ void Lifecycle::OnAppPause(bool paused) {
 }
 
 void Lifecycle::OnAppQuit() {
-  if (Instance() == this) services.client.OnPauseStateChanged.Emit(true);
+  if (Instance() != this) return;
+  services.client.OnPauseStateChanged.Emit(true);
+  // An append that failed (a full disk) waits up to half a minute for its next attempt, and the
+  // session's end waits behind it: tried once more now, a disk with room again keeps them.
+  if (auto* database = services.saveGame->Database(); database != nullptr && database->IsInitialized()) {
+    database->RetryFailedAppend();
+  }
 }
 
 void Lifecycle::HandleSuspend() {

@@ -618,6 +618,10 @@ void GameDBContext::finishSave(const DiskSave& save) {
   if (std::exchange(autosaveFailing, false)) log.Info("Autosave of Partitions works again.");
 }
 
+void GameDBContext::RetryFailedAppend() {
+  if (transactionManager) transactionManager->RetryFailedAppend();
+}
+
 bool GameDBContext::IsSaveFailing() const {
   return transactionManager && (transactionManager->HasFailedAppend() || autosaveFailing);
 }

@@ -140,6 +140,9 @@ class GameDBContext {
   // A log append or an autosave failed (a full or read-only disk) and waits to be tried again:
   // what is played now is not saved.
   bool IsSaveFailing() const;
+  // Tries a failed append again now instead of at its next attempt; the quit does, while the
+  // workers still run.
+  void RetryFailedAppend();
 
  private:
   // A mergeable transaction kept open, with the state from before it opened of every partition

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/fakes/fake_platform.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +18,7 @@
 #include "game_run.h"
 #include "game_script.h"
 #include "run_report.h"
+#include "support/guarded_file_system.h"
 #include "support/log_capture.h"
 
 namespace varnok::app {
@@ -140,9 +143,19 @@ class AnsweredAbGroup final : public VarnokGames::Orbisk::IConfigService {
   }
 };
 
+// The fakes' services, with the save game on `disk` where one is given.
+engine::Platform platformOn(engine::FakePlatform& fakes, engine::FileSystem* disk) {
+  const engine::Platform platform = fakes.Services();
+  if (disk == nullptr) return platform;
+  return {platform.display,     platform.appInfo,     *disk,
+          platform.dataDirectory, platform.preferences, platform.urlOpener,
+          platform.moviePlayer,  platform.vibration,   platform.notifications,
+          platform.keyStore};
+}
+
 // The game on fake platform services, driven by scripts; no server answers but the A/B group.
 struct ScriptedGame {
-  ScriptedGame() : services(fakes.Services()) {
+  explicit ScriptedGame(engine::FileSystem* disk = nullptr) : services(platformOn(fakes, disk)) {
     services.config = std::make_unique<AnsweredAbGroup>();
     game::RegisterGameScenes(host.GetWorld().Scenes(), services);
     host.GetWorld().Scenes().Load(game::FirstScene);
@@ -195,6 +208,29 @@ TEST(GameScript, WarpMovesTheClockWithoutFramesAndQuitEndsTheRun) {
   EXPECT_TRUE(g.host.GetEngine().HasQuit());
   EXPECT_EQ(g.host.GetEngine().Time().frameCount, frames) << "nothing runs after quit";
   EXPECT_EQ(g.Count("Applied SessionEndTransaction"), 1) << "quitting closes the session";
+}
+
+// A disk that was full while the session ended and has room again when the player quits, sooner
+// than the append's next attempt: the quit writes what waited, the session's end with it.
+TEST(GameScript, AQuitWritesTheLogAppendsThatFailedWhileTheDiskWasFull) {
+  testing::GuardedFileSystem disk;
+  ScriptedGame g(&disk);
+  g.Play("wait 5\n");
+  const auto logFile = g.fakes.dataDirectory.Path() / "transaction_v6.dat";
+  disk.refused.insert(logFile);
+  g.Play("pause\nwait 0.1\n");
+  ASSERT_EQ(g.Count("Applied SessionEndTransaction"), 1);
+  // The append runs on a worker thread.
+  for (int i = 0; i < 1000 && !g.services.saveGame->IsSaveFailing(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(g.services.saveGame->IsSaveFailing());
+  disk.refused.clear();
+  g.host.GetEngine().Quit();
+  const auto bytes = disk.files.ReadAll(logFile);
+  const std::string sessionEnd = "SessionEnd";
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), sessionEnd.begin(), sessionEnd.end()), bytes.end())
+      << "the session's end was dropped with the process";
 }
 
 // Records what a widget hears.
