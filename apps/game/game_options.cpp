@@ -93,6 +93,12 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t start
       if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
       return args[++i];
     };
+    // An empty name would silently mean the default folder, or no file at all.
+    auto path = [&](const char* what) -> const std::string& {
+      const std::string& text = value();
+      if (text.empty()) throw std::invalid_argument(arg + " needs " + what + ", got \"\"");
+      return text;
+    };
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--seconds") {
@@ -108,17 +114,17 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args, int64_t start
       }
       options.fps = static_cast<int>(fps);
     } else if (arg == "--data-dir") {
-      options.dataDir = value();
+      options.dataDir = path("a folder");
     } else if (arg == "--content-dir") {
-      options.contentDir = value();
+      options.contentDir = path("a folder");
     } else if (arg == "--report") {
-      options.reportFile = value();
+      options.reportFile = path("a file name");
     } else if (arg == "--script") {
-      options.scriptFile = value();
+      options.scriptFile = path("a file name");
     } else if (arg == "--frame-times") {
-      options.frameTimesFile = value();
+      options.frameTimesFile = path("a file name");
     } else if (arg == "--list-ids") {
-      options.listIdsFile = value();
+      options.listIdsFile = path("a file name");
     } else if (arg == "--screenshot") {
       options.screenshots.push_back(ParseScreenshotRequest(value()));
     } else if (arg == "--server") {

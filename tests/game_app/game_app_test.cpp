@@ -76,6 +76,10 @@ TEST(GameOptions, RejectsBadArguments) {
       {{"--seed", "-3"}, "--seed needs a non-negative number, got \"-3\""},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot", "@3"}, "--screenshot needs a file name, got \"@3\""},
+      {{"--data-dir", ""}, "--data-dir needs a folder, got \"\""},
+      {{"--content-dir", ""}, "--content-dir needs a folder, got \"\""},
+      {{"--report", ""}, "--report needs a file name, got \"\""},
+      {{"--list-ids", ""}, "--list-ids needs a file name, got \"\""},
       {{"--server", "127.0.0.1:8470"},
        "--server needs a ws:// or wss:// address with a host and a port from 1 to 65535, got "
        "\"127.0.0.1:8470\""},
