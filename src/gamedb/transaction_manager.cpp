@@ -61,6 +61,7 @@ TransactionManager::~TransactionManager() {
 engine::Task<> TransactionManager::Initialize() {
   if (initialized) co_return;
   log.Info("Initializing TransactionManager...");
+  setAsideUnreadableWorkingCopy();
   if (shared->modification.RecoverPendingModification()) {
     log.Warn("Recovered pending modifications.");
   }
@@ -75,6 +76,27 @@ engine::Task<> TransactionManager::Initialize() {
   shared->transactionCount = count;
   log.Info("Initialized with " + std::to_string(count) + " transactions.");
   initialized = true;
+}
+
+// A rewrite deletes its marker only once the working copy is complete on the disk, so a working
+// copy without the marker replaces the log at recovery. One that does not read through was
+// damaged there instead, and taking it would lose the log: it goes aside, and the log stays.
+void TransactionManager::setAsideUnreadableWorkingCopy() {
+  const auto& files = shared->files;
+  if (files.Exists(MarkerFile()) || !files.Exists(WorkingFile())) return;
+  TransactionReader reader = TransactionReader::Open(files, WorkingFile(), shared->helper);
+  try {
+    while (reader.Next()) {
+    }
+    return;
+  } catch (const std::exception& e) {
+    const fs::path aside =
+        FreeSideFile(shared->files, shared->directory, shared->baseFileName + "_mod_damaged");
+    shared->files.Move(WorkingFile(), aside);
+    log.Error("The working copy of a rewrite of the transaction log does not read (" +
+              std::string(e.what()) + "); kept the log and moved the copy to " +
+              aside.filename().string() + ".");
+  }
 }
 
 void TransactionManager::repair(const TransactionReadFailure& failure, int32_t intactEntries) {

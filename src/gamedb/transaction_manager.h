@@ -148,6 +148,7 @@ class TransactionManager {
   static engine::Task<> deleteAfter(std::shared_ptr<Shared> state, std::optional<std::string> hash);
 
   // Keeps the intact entries before the failure; what follows is dropped or set aside.
+  void setAsideUnreadableWorkingCopy();
   void repair(const TransactionReadFailure& failure, int32_t intactEntries);
 
   std::shared_ptr<Shared> shared;

@@ -440,6 +440,22 @@ TEST_F(TransactionLog, StartAfterAKilledRewriteWithoutTheMarkerFinishesIt) {
   EXPECT_TRUE(lines.Contains("[Warning] Recovered pending modifications."));
 }
 
+// A working copy without its marker that does not read through was damaged on the disk, not
+// left by a finished rewrite: it must not take the log's place.
+TEST_F(TransactionLog, AWorkingCopyWithoutTheMarkerThatDoesNotReadIsSetAsideAndTheLogKept) {
+  const Bytes log = LogOfNotes(4);
+  WriteBytes(logFile(), log);
+  Bytes damaged = LogOfNotes(2);
+  damaged[damaged.size() / 2] ^= 0x5a;
+  WriteBytes(workingFile(), damaged);
+
+  initialize();
+  EXPECT_EQ(ReadBytes(logFile()), log);
+  EXPECT_EQ(manager.TransactionCount(), 4);
+  EXPECT_EQ(ReadBytes(dir / "transaction_v6_mod_damaged_1.dat"), damaged);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"transaction_v6.dat", "transaction_v6_mod_damaged_1.dat"}));
+}
+
 // An append cut short after `keep` bytes of the fourth entry.
 struct TornCase {
   const char* what;
