@@ -18,9 +18,11 @@
 #include "game/minigame/minigame_fixture.h"
 #include "ui/highlightable_ui.h"
 #include "ui/pooled_object_manager.h"
+#include "ui/tower/credits_fx_layer.h"
 #include "ui/tower/hud_particles.h"
 #include "ui/tower/tower_ui.h"
 #include "ui/ui_manager.h"
+#include "util/number_format.h"
 
 namespace varnok::game::testing {
 namespace {
@@ -363,6 +365,56 @@ TEST(TopHudUI, TheIconListKeepsTheOrderOfAddingWithTheLastIconAtTheBarsRightEnd)
   const auto& parts = bar->Object().Children();
   const auto credits = rect(**std::find_if(parts.begin(), parts.end(), [](auto* o) { return o->Name() == "Credits"; }));
   EXPECT_GE(rect(*miniGame).x, credits.x + credits.width);
+}
+
+TEST(TowerViews, ADeliveryShowsItsCreditsRisingFromTheDockAboveEveryFloor) {
+  ViewFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(2);
+  auto& view = f.View();
+  auto* layer = ui::HudFxLayer::Instance();
+  ASSERT_NE(layer, nullptr);
+  const auto onTop = [&] { return view.floorLayer->Children().back() == &layer->Object(); };
+  EXPECT_TRUE(onTop()) << "the credits layer closes the stack";
+  const auto playing = [layer] {
+    std::vector<ui::FlyingTextUI*> texts;
+    for (auto* child : layer->Object().Children())
+      if (auto* text = child->Get<ui::FlyingTextUI>(); text != nullptr && text->IsPlaying()) texts.push_back(text);
+    return texts;
+  };
+
+  auto* ship = f.ui.FindWidget("ship_1_0");
+  ASSERT_NE(ship, nullptr);
+  const double before = f.services.currency.Credits();
+  f.Tap("ship_1_0");
+  ASSERT_TRUE(f.host.RunUntil([&] { return !playing().empty(); }, 10)) << "a round of 1 + 1 + 4 s";
+  const double delivered = f.services.currency.Credits() - before;
+  ASSERT_GT(delivered, 0);
+  const auto texts = playing();
+  ASSERT_EQ(texts.size(), 1u);
+  const auto& labels = texts[0]->labels;
+  ASSERT_FALSE(labels.empty());
+  for (const auto& label : labels) EXPECT_EQ(label->text, "+" + NumberFormatUtil::DoubleToFormatedString(delivered));
+  const auto centre = [](engine::GameObject& o) { return o.Get<engine::UiRect>()->ScreenRect().Center(); };
+  const engine::Vec2 dock = centre(*ship);
+  const engine::Vec2 first = centre(texts[0]->Object());
+  const float unit = layer->Object().Get<engine::UiRect>()->ToScreen().scale.x;
+  EXPECT_NEAR(first.x, dock.x + ui::HudFxLayer::CreditsOffset.x * unit, 2) << "it starts beside the unloading ship";
+  EXPECT_NEAR(first.y, dock.y + ui::HudFxLayer::CreditsOffset.y * unit, 12);
+  f.host.RunFrames(5);
+  const engine::Vec2 later = centre(texts[0]->Object());
+  EXPECT_FLOAT_EQ(later.x, first.x);
+  EXPECT_LT(later.y, first.y - 20) << "it rises";
+  f.host.RunFor(ui::FlyingTextUI::Duration);
+  EXPECT_TRUE(playing().empty());
+  EXPECT_FALSE(texts[0]->Object().ActiveSelf()) << "back in its pool";
+
+  // A floor built later still lies beneath the credits.
+  f.services.currency.SetCredits(10);
+  f.host.RunFrames(1);
+  f.Tap(ui::TowerUI::ClaimButtonId(2));
+  ASSERT_EQ(view.Floors().size(), 2u);
+  EXPECT_TRUE(onTop());
 }
 
 }  // namespace

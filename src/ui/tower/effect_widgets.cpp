@@ -4,7 +4,9 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/alpha_group.h"
 #include "engine/ui/ui_system.h"
+#include "ui/pooled_object_manager.h"
 
 namespace varnok::ui {
 namespace {
@@ -66,30 +68,30 @@ void SimpleProgressBar::apply() {
 }
 
 void FlyingTextUI::PlayAnim(const std::string& text) {
-  if (auto* place = rect.Get(); place != nullptr && !started) {
-    start = place->anchoredPosition;
-    started = true;
+  for (const auto& label : labels) {
+    if (auto* shown = label.Get()) shown->text = text;
   }
-  if (auto* shown = label.Get()) {
-    shown->text = text;
-    shown->Object().SetActive(true);
-  }
+  if (auto* place = rect.Get()) start = place->anchoredPosition;
   elapsed = 0;
   playing = true;
+  OnUpdate();
 }
 
+// A quick pop to 1.25 and back, a rise that slows down, and a fade over the last 40 %.
 void FlyingTextUI::OnUpdate() {
   if (!playing) return;
   elapsed += static_cast<float>(GetWorld().Time().deltaTime);
   const float t = std::min(elapsed / Duration, 1.0f);
-  if (auto* place = rect.Get()) place->anchoredPosition = {start.x, start.y - Rise * Ease(Easing::OutCubic, t)};
-  if (auto* shown = label.Get()) {
-    shown->color.a = static_cast<uint8_t>(255.0f * (t < 0.6f ? 1.0f : (1.0f - t) / 0.4f));
-    if (t >= 1) {
-      shown->Object().SetActive(false);
-      playing = false;
-    }
+  if (auto* place = rect.Get()) {
+    place->anchoredPosition = {start.x, start.y - Rise * Ease(Easing::OutCubic, t)};
+    const float pop = t < 0.15f ? EaseBetween(Easing::OutBack, 0.6f, 1.25f, t / 0.15f)
+                                : EaseBetween(Easing::InOutSine, 1.25f, 1.0f, std::min((t - 0.15f) / 0.15f, 1.0f));
+    place->scale = {pop, pop};
   }
+  if (auto* fade = Object().Get<engine::AlphaGroup>()) fade->alpha = t < 0.6f ? 1.0f : (1.0f - t) / 0.4f;
+  if (t < 1) return;
+  playing = false;
+  if (auto* pools = PooledObjectManager::Instance()) pools->ReleaseObject(Object());
 }
 
 void ParallaxLayer::OnLateUpdate() {

@@ -1,12 +1,14 @@
 // The small widgets the tower's views animate with: the two progress bars (the milestone bar of a
-// floor, the level bar of the top bar), the floating credits text, the parallax layer of the
+// floor, the level bar of the top bar), the rising credits text, the parallax layer of the
 // background, and scrolling with the arrow keys.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/object_pool.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -67,25 +69,26 @@ class SimpleProgressBar final : public engine::Component {
   float target = 0;
 };
 
-// A label that rises and fades out after it is played, then hides itself until the next play.
-class FlyingTextUI final : public engine::Component {
+// The credits text of a delivery, pooled: PlayAnim sets the text of each of its labels, pops the
+// text up, lets it rise and fade out; once played it returns to its pool.
+class FlyingTextUI final : public engine::Component, public engine::IPoolable {
  public:
   static constexpr float Duration = 1.1f;
   static constexpr float Rise = 46;  // canvas units over the duration
 
-  LiveRef<engine::Text> label;
+  std::vector<LiveRef<engine::Text>> labels;
   LiveRef<engine::UiRect> rect;
 
   void PlayAnim(const std::string& text);
   bool IsPlaying() const { return playing; }
 
+  void OnPooledRelease() override { playing = false; }
   void OnUpdate() override;
 
  private:
   engine::Vec2 start;
   float elapsed = 0;
   bool playing = false;
-  bool started = false;
 };
 
 // Follows the reference's vertical position times `factor`: a distant layer moves slower than the

@@ -15,6 +15,7 @@
 #include "ui/game_sounds.h"
 #include "ui/pooled_object_manager.h"
 #include "ui/screen_kit.h"
+#include "ui/tower/credits_fx_layer.h"
 #include "ui/tower/hud_bars.h"
 #include "ui/tower/hud_particles.h"
 #include "ui/tower/tower_art.h"
@@ -241,9 +242,10 @@ void FlyingShipUI::deliver() {
     line << interfaceId << " delivered " << std::setprecision(17) << delivery.amount << " credits";
     log.Debug(line.str());
   }
-  if (creditsText && !services.floatingTextsOff) {
-    creditsText->PlayAnim("+" + NumberFormatUtil::DoubleToFormatedString(delivery.amount) +
-                          (delivery.fx == game::FlyingShip::CreditsFXType::Crit ? "!" : ""));
+  if (auto* layer = HudFxLayer::Instance(); layer != nullptr && body && !services.floatingTextsOff) {
+    layer->ShowCreditsFx(delivery.fx, body->ScreenRect().Center(),
+                         "+" + NumberFormatUtil::DoubleToFormatedString(delivery.amount) +
+                             (delivery.fx == game::FlyingShip::CreditsFXType::Crit ? "!" : ""));
   }
   if (auto* particles = HudParticleManager::Instance(); particles != nullptr && body) {
     particles->SpawnParticles({}, body->ScreenRect().Center(), DeliveryParticles, TopHudUI::CreditsId);
@@ -335,14 +337,6 @@ FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
   ship.progressBar = &fillObject.Add<engine::Image>(BarColor, 3);
   ship.progressBar->raycastTarget = false;
   barObject.SetActive(false);
-
-  auto& label = art::AddText(root, "Credits", "", {0.5f, 0.5f}, {0, -26}, {140, 26}, 20, art::Gold,
-                             engine::TextAlign::Center);
-  auto& flyingText = label.Object().Add<FlyingTextUI>();
-  flyingText.label = &label;
-  flyingText.rect = label.Object().Get<engine::UiRect>();
-  label.Object().SetActive(false);
-  ship.creditsText = &flyingText;
   return ship;
 }
 

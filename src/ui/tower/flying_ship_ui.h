@@ -58,7 +58,6 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   LiveRef<engine::UiRect> progressFill;
   LiveRef<ShipButton> button;
   // The delivery's amount, rising from the dock.
-  LiveRef<FlyingTextUI> creditsText;
   // The flame behind the hull, shown while the ship flies.
   LiveRef<engine::UiRect> jet;
   // Drawn under the hull: the frame of a real ship without crew waiting for a tap goes here.

@@ -10,6 +10,8 @@
 #include "game/ships/ship_helper.h"
 #include "game/tower/economy/tower_actions.h"
 #include "ui/screen_kit.h"
+#include "engine/ui/alpha_group.h"
+#include "ui/tower/credits_fx_layer.h"
 #include "ui/tower/effect_widgets.h"
 #include "ui/tower/hud_particles.h"
 #include "ui/tower/tower_art.h"
@@ -153,12 +155,19 @@ void TowerUI::updateFloorUI() {
   if (auto* complete = completeText.Get()) complete->SetActive(!constructing);
   showVipFloor(vipFloorWanted());
   const auto& towers = services.saveGame->Get<Towers>();
+  bool keepCreditsOnTop = false;
   for (int32_t f = highest; f >= 1; --f) {
     if (!game::ShipHelper::StoredFloor(towers, tower->id, f).IsClaimed()) continue;
     if (floors.contains(f)) continue;
     FloorUI& view = CreateFloorView(*floorLayer.Get(), "Floor_" + std::to_string(f));
     floors.emplace(f, &view);
     view.Init(f, tower, services);
+    keepCreditsOnTop = true;
+  }
+  // The credits effects stay above every floor, also above those made just now.
+  if (auto* credits = creditsLayer.Get(); credits != nullptr && keepCreditsOnTop) {
+    credits->SetParent(nullptr);
+    credits->SetParent(floorLayer.Get());
   }
   placedForHeight = -1;
   placeStack();
@@ -444,6 +453,11 @@ TowerUI& CreateTowerView(engine::GameObject& canvas) {
   buildConstructionFloor(view, layer);
   buildVipFloor(view, layer);
   buildBasement(view, layer);
+  auto& credits = world.Create("CreditsFxLayer", &layer);
+  credits.Add<engine::UiRect>().SetStretch();
+  credits.Add<engine::AlphaGroup>().blocksRaycasts = false;
+  credits.Add<HudFxLayer>();
+  view.creditsLayer = &credits;
 
   // The bars and the reward particles above the tower.
   view.topHud = &CreateTopHud(canvas);

@@ -1,7 +1,7 @@
 // TowerUI: the tower as a scrollable stack under the top and bottom bars, from the top: the roof with the fleet, the income and
 // the zone; the boost floor; the construction floor offering the next floor; the VIP floor while
 // the VIP status or the VIP bonus ship is on; every claimed floor from the highest open one down
-// to floor 1; the basement and the ground. A short tower stands on the ground at the bottom of
+// to floor 1; the basement and the ground; over them the credits-effect layer. A short tower stands on the ground at the bottom of
 // the screen, and the view starts scrolled to the bottom. It captures and restores the ships'
 // progress for leaving and entering.
 #pragma once
@@ -89,6 +89,8 @@ class TowerUI final : public engine::Component {
   LiveRef<StatefulButton> claimButton;
   ObjectRef vipFloor;
   ObjectRef basement;
+  // Over every floor: the credits of the deliveries rise there.
+  ObjectRef creditsLayer;
   ObjectRef shaft;
   LiveRef<TopHudUI> topHud;
   LiveRef<BottomHudUI> bottomHud;
