@@ -3,6 +3,7 @@
 // consumes the same list.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,7 +49,16 @@ struct PushClip {
 };
 struct PopClip {};
 
-using DrawCommand = std::variant<DrawQuad, DrawText, PushClip, PopClip>;
+struct RenderTarget;
+
+// The picture of a render target, scaled into `rect` and tinted by `color`.
+struct DrawTarget {
+  Rect rect;
+  Color color{255, 255, 255, 255};
+  std::shared_ptr<const RenderTarget> target;
+};
+
+using DrawCommand = std::variant<DrawQuad, DrawText, PushClip, PopClip, DrawTarget>;
 
 struct DrawList {
   int width = 0;  // the surface in pixels
@@ -57,6 +67,16 @@ struct DrawList {
   std::vector<DrawCommand> commands;
 
   void Clear() { commands.clear(); }
+};
+
+// An offscreen surface of a fixed size: what a camera drew into it last, kept as a draw list of
+// its own in the target's pixels (its clear colour may be transparent). A renderer paints it
+// offscreen at that size whenever a DrawTarget shows it; a target's own targets are not drawn.
+struct RenderTarget {
+  RenderTarget(int width, int height) : list{width, height, {0, 0, 0, 0}, {}} {}
+  int Width() const { return list.width; }
+  int Height() const { return list.height; }
+  DrawList list;
 };
 
 }  // namespace varnok::engine

@@ -74,12 +74,18 @@ DrawListPainter::DrawListPainter(SDL_Renderer* renderer, FontCache& fonts)
 
 DrawListPainter::~DrawListPainter() {
   for (auto& [key, cached] : sprites) SDL_DestroyTexture(cached.texture);
+  for (auto& [key, cached] : targets) SDL_DestroyTexture(cached.texture);
   for (auto& [key, cached] : texts) {
     if (cached.texture != nullptr) SDL_DestroyTexture(cached.texture);
   }
 }
 
 void DrawListPainter::Paint(const DrawList& list) {
+  paintList(list, true);
+  releaseUnused();
+}
+
+void DrawListPainter::paintList(const DrawList& list, bool drawTargets) {
   bounds = {0, 0, list.width, list.height};
   clips.clear();
   applyClip();
@@ -93,10 +99,49 @@ void DrawListPainter::Paint(const DrawList& list) {
                    [&](const DrawText& t) { text(t); },
                    [&](const PushClip& c) { pushClip(c.rect); },
                    [&](const PopClip&) { popClip(); },
+                   [&](const DrawTarget& t) {
+                     if (drawTargets) target(t);
+                   },
                },
                command);
   }
-  releaseUnused();
+}
+
+// The target is painted onto a texture of its own size, then that texture is copied like a
+// sprite; the surface's clip rectangles and bounds are put back afterwards.
+void DrawListPainter::target(const DrawTarget& t) {
+  if (clippedAway || !t.target) return;
+  const auto box = snap(t.rect);
+  const int w = t.target->Width();
+  const int h = t.target->Height();
+  if (!box || box->Empty() || box->Intersect(bounds).Empty()) return;
+  if (w < 1 || h < 1 || w > MaxTargetSide || h > MaxTargetSide) {
+    warnOnce("A render target of " + std::to_string(w) + "x" + std::to_string(h) +
+             " pixels is not drawn: each side must be 1 to " + std::to_string(MaxTargetSide));
+    return;
+  }
+  const std::string key = "target " + std::to_string(w) + "x" + std::to_string(h);
+  auto found = targets.find(key);
+  if (found == targets.end()) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (texture == nullptr) ThrowSdlError("Cannot make a render target texture");
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    found = targets.emplace(key, CachedTexture{texture, w, h}).first;
+  }
+  found->second.used = true;
+  const PixelBox surfaceBounds = bounds;
+  const std::vector<PixelBox> surfaceClips = clips;
+  SDL_Texture* surface = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, found->second.texture) != 0) {
+    warnOnce(std::string("This renderer cannot draw into render targets: ") + SDL_GetError());
+    return;
+  }
+  paintList(t.target->list, false);
+  SDL_SetRenderTarget(renderer, surface);
+  bounds = surfaceBounds;
+  clips = surfaceClips;
+  applyClip();
+  copy(found->second, *box, t.color);
 }
 
 void DrawListPainter::quad(const DrawQuad& q) {
@@ -316,6 +361,7 @@ void DrawListPainter::releaseUnused() {
   };
   release(sprites);
   release(texts);
+  release(targets);
 }
 
 }  // namespace varnok::engine

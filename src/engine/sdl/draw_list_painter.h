@@ -23,6 +23,9 @@ namespace varnok::engine {
 // every run. Coordinates that are not finite make the command draw nothing.
 class DrawListPainter {
  public:
+  // Larger render targets are not drawn: a forged size must not allocate gigabytes.
+  static constexpr int MaxTargetSide = 4096;
+
   // Both must outlive the painter; its textures belong to `renderer`.
   DrawListPainter(SDL_Renderer* renderer, FontCache& fonts);
   ~DrawListPainter();
@@ -55,6 +58,9 @@ class DrawListPainter {
   // Rounded to whole pixels; nullopt when a coordinate is not finite.
   static std::optional<PixelBox> snap(const Rect& rect);
 
+  // `drawTargets` false: the list is a target's own, whose targets are skipped.
+  void paintList(const DrawList& list, bool drawTargets);
+  void target(const DrawTarget& target);
   void quad(const DrawQuad& quad);
   void fill(const PixelBox& box, int cornerRadius, Color color);
   void sprite(const DrawQuad& quad, const PixelBox& box);
@@ -77,6 +83,7 @@ class DrawListPainter {
   FontCache& fonts;
   std::map<std::string, CachedTexture> sprites;
   std::map<TextKey, CachedTexture> texts;
+  std::map<std::string, CachedTexture> targets;  // by size
   PixelBox bounds;  // the target surface
   std::vector<PixelBox> clips;  // each intersected with the one below it
   bool clippedAway = false;

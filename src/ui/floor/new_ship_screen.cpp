@@ -1,5 +1,6 @@
 #include "ui/floor/new_ship_screen.h"
 
+#include "engine/ui/ui_rect.h"
 #include "localization/localizable_text.h"
 #include "ui/screen_kit.h"
 
@@ -16,7 +17,7 @@ constexpr const char* Ok = "NewShip.Ok";
 }  // namespace text
 
 constexpr engine::Color ShipColor{120, 200, 255, 255};
-constexpr engine::Color GlowColor{242, 176, 60, 90};
+constexpr engine::Color FrameColor{242, 176, 60, 255};
 
 }  // namespace
 
@@ -43,8 +44,16 @@ ScreenTemplate NewShipScreenTemplate() {
             kit::MakeFadingRoot(root, screen);
             auto& panel = kit::AddPanel(root, "Content", {0, 0}, {440, 400});
             kit::AddLocalizedLabel(panel, "Title", text::Title, {0, -150}, {400, 44}, 32);
-            kit::AddSprite(panel, "Glow", "circle", {0, -40}, {220, 150}, GlowColor);
-            kit::AddSprite(panel, "Ship", "ship", {0, -40}, {180, 100}, ShipColor);
+            // The ship turns up on its stand through the ship camera's picture.
+            auto& camera = root.GetWorld().Create("ShipCamera", &panel).Add<ShipStageCamera>();
+            camera.shipColor = ShipColor;
+            kit::AddSprite(panel, "Frame", "", {0, -35}, {392, 172}, FrameColor);
+            auto& stage = root.GetWorld().Create("Ship", &panel);
+            stage.Add<engine::UiRect>().SetAnchored({0.5f, 0.5f}, {0, -35}, {380, 160});
+            auto& view = stage.Add<ShipRenderView>();
+            view.raycastTarget = false;
+            view.camera = &camera;
+            screen.shipView = &view;
             screen.caption = &kit::AddLabel(panel, "Caption", "", {0, 70}, {400, 32}, 22);
             screen.okButton = &kit::AddLocalizedButton(panel, NewShipScreen::OkButtonId, text::Ok, {0, 145}, {200, 60});
             return screen;

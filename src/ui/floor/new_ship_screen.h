@@ -1,4 +1,5 @@
-// Shown on the floor screen after a ship purchase: the floor's ship model and which ship joined.
+// Shown on the floor screen after a ship purchase: the floor's ship model on its stand, drawn by
+// a ship camera into the screen's ship render view, and which ship joined.
 // Its button and the back button close it.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include "engine/ui/text.h"
 #include "game/balancing/floor_balancing.h"
+#include "ui/fx/ship_render_view.h"
 #include "ui/live_ref.h"
 #include "ui/screen_config.h"
 #include "ui/stateful_button.h"
@@ -26,6 +28,7 @@ class NewShipScreen final : public TowerScreen {
   };
 
   LiveRef<engine::Text> caption;
+  LiveRef<ShipRenderView> shipView;
   LiveRef<StatefulButton> okButton;
 
   void Init(const std::shared_ptr<ScreenData>& data) override;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,35 @@ TEST(SoftwareRenderer, AHugeTurnedQuadIsDrawnUpright) {
   const PixelImage image = render(makeList({DrawQuad{{-1e6f, 50, 2e6f, 10}, Red, 0, "", 90}}));
   EXPECT_EQ(image.At(100, 55), Red);
   EXPECT_EQ(image.At(100, 20), Background);
+}
+
+TEST(SoftwareRenderer, ARenderTargetIsPaintedAtItsOwnSizeAndScaledIntoItsRectangle) {
+  // 20 x 10 pixels: red on the left half, the rest left transparent; a target inside it is not drawn.
+  auto target = std::make_shared<RenderTarget>(20, 10);
+  auto inner = std::make_shared<RenderTarget>(4, 4);
+  inner->list.clear = White;
+  target->list.commands = {DrawQuad{{0, 0, 10, 10}, Red}, DrawTarget{{10, 0, 10, 10}, White, inner}};
+  const PixelImage image = render(makeList({
+      PushClip{{0, 0, 200, 120}},
+      DrawTarget{{40, 40, 100, 50}, White, target},
+      DrawQuad{{150, 10, 40, 10}, White},  // after it: the surface's clip and size are back
+      PopClip{},
+  }));
+  EXPECT_EQ(image.At(60, 60), Red) << "the left half, scaled five times";
+  EXPECT_EQ(image.At(89, 89), Red);
+  EXPECT_EQ(image.At(91, 60), Background) << "transparent where the target drew nothing";
+  EXPECT_EQ(image.At(130, 60), Background) << "its own target is skipped";
+  EXPECT_EQ(image.At(39, 60), Background);
+  EXPECT_EQ(image.At(170, 15), White);
+  EXPECT_EQ(inkBounds(image), (Rect{40, 10, 150, 80}));
+}
+
+TEST(SoftwareRenderer, AnOversizedRenderTargetIsNotDrawnAndSaysSo) {
+  varnok::testing::LogCapture log;
+  auto target = std::make_shared<RenderTarget>(100000, 10);
+  const PixelImage image = render(makeList({DrawTarget{{0, 0, 200, 120}, White, target}}));
+  EXPECT_EQ(inkBounds(image), Rect{});
+  EXPECT_TRUE(log.Contains("A render target of 100000x10 pixels is not drawn"));
 }
 
 TEST(SoftwareRenderer, TranslucentRoundedQuadBlendsOnceEverywhere) {
