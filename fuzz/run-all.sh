@@ -21,13 +21,16 @@ if [[ ! -f $build/build.ninja ]]; then
 fi
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-# The content seeds: each shipped file that an input may replace, behind its selector byte.
+# The content seeds: each shipped file that an input may replace, behind its selector byte and
+# without the layout's white space (a shipped tower is longer than the inputs' limit).
 content_seeds=$build/seeds-content
 mkdir -p "$content_seeds"
 i=0
 for f in tower_list global player_levels application_links towers/Tower_01 \
     floors/Tower_01_Floor_01 ships/Ship_01; do
-  { printf "\\$(printf %03o $i)"; cat "$root/content/balancing/$f.json"; } > "$content_seeds/seed$i"
+  { printf "\\$(printf %03o $i)"
+    python3 -c 'import json, sys; print(json.dumps(json.load(sys.stdin), separators=(",", ":")))' \
+      < "$root/content/balancing/$f.json"; } > "$content_seeds/seed$i"
   i=$((i + 1))
 done
 

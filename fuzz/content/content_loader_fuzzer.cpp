@@ -1,27 +1,22 @@
-// Feeds outside input to the content loader: a copy of the shipped content with one of its files
-// replaced by the input. Loading must either give content, which the validation then checks, or
-// raise ContentError naming the problem; any other exception, a crash or a leak is a finding.
+// Feeds outside input to the content loader: one document of the shipped content, chosen by the
+// first byte, replaced by the rest of the input and loaded with the documents it needs, held in
+// memory. Loading must either give content, which the validation then checks, or raise
+// ContentError naming the problem; any other exception, a crash or a leak is a finding.
 //
-// The copy keeps every record file that an input may replace, but each tower keeps only its first
-// floor (the other floor files are left out), and every record file is stored compact, so that a
-// run parses a few small files instead of the whole folder. Files are written and restored from memory with calls that resume when
-// libFuzzer's timer signal interrupts them.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+// The documents around the input are read once, at start-up, and cut down to what gives the
+// replaced document's references something to resolve to: every list keeps its first two
+// entries, the optional files and records are left out, and of the named records (towers,
+// floors, ships, crew lists) only those that the shipped document names, directly or through
+// another, stay; the tower list names only the towers that stay. Each is stored compact. A run
+// then parses the input and a few hundred bytes to a few kilobytes around it, and touches no file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,118 +26,142 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using varnok::balancing::ContentDocuments;
+using Json = nlohmann::ordered_json;
 
-// The files an input may replace, chosen by its first byte: every record kind once.
-constexpr const char* replaceable[] = {
+// The documents an input may replace, chosen by its first byte: every record kind once.
+constexpr std::string_view replaceable[] = {
     "balancing/tower_list.json",          "balancing/global.json",
     "balancing/player_levels.json",       "balancing/application_links.json",
     "balancing/towers/Tower_01.json",     "balancing/floors/Tower_01_Floor_01.json",
     "balancing/ships/Ship_01.json",
 };
 
-[[noreturn]] void fail(const std::string& what, const fs::path& file) {
-  std::fprintf(stderr, "content fuzzer: %s %s: %s\n", what.c_str(), file.c_str(),
-               std::strerror(errno));
-  std::abort();
-}
-
-// Replaces `file` with `bytes`, resuming every call that a signal interrupts.
-void writeWhole(const fs::path& file, std::string_view bytes) {
-  int fd;
-  do {
-    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fail("cannot open", file);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) fail("cannot write", file);
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  // close is not retried: on Linux the descriptor is released even when it reports EINTR.
-  ::close(fd);
-}
-
-std::string readWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) fail("cannot read", file);
-  return text.str();
-}
-
-// The record without the layout's white space, which is most of a shipped file's bytes and
-// costs the parser a pass per run while it tells the loader nothing.
-std::string compact(const nlohmann::ordered_json& record) { return record.dump(); }
-
-// A tower record listing only its first floor.
-std::string withFirstFloorOnly(const std::string& tower) {
-  nlohmann::ordered_json record = nlohmann::ordered_json::parse(tower);
-  auto& floors = record.at("floors");
-  if (floors.size() > 1) floors.erase(floors.begin() + 1, floors.end());
-  return compact(record);
-}
-
-// The reduced copy of the shipped content for this process, in memory where possible, removed at
-// exit; `shipped` holds the text of each file in the copy, by its path inside the folder.
-struct ScratchContent {
-  ScratchContent() {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("varnok-content-fuzz-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path source = VARNOK_CONTENT_DIR;
-    std::set<std::string> keptFloors;
-    for (const auto& entry : fs::directory_iterator(source / "balancing/towers")) {
-      if (entry.path().extension() != ".json") continue;
-      std::string tower = withFirstFloorOnly(readWhole(entry.path()));
-      const auto floors = nlohmann::json::parse(tower).at("floors");
-      for (const auto& floor : floors) keptFloors.insert(floor.get<std::string>());
-      shipped["balancing/towers/" + entry.path().filename().string()] = std::move(tower);
-    }
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string relative = fs::relative(entry.path(), source).generic_string();
-      const bool floor = relative.starts_with("balancing/floors/");
-      if (floor && !keptFloors.contains(entry.path().stem().string())) continue;
-      if (shipped.contains(relative)) continue;
-      std::string text = readWhole(entry.path());
-      if (relative.starts_with("balancing/") && entry.path().extension() == ".json")
-        text = compact(nlohmann::ordered_json::parse(text));
-      shipped[relative] = std::move(text);
-    }
-    for (const auto& [relative, text] : shipped) {
-      fs::create_directories((dir / relative).parent_path());
-      writeWhole(dir / relative, text);
-    }
-  }
-  ~ScratchContent() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
-  fs::path dir;
-  std::map<std::string, std::string> shipped;
+// The documents that every load reads.
+constexpr std::string_view required[] = {
+    "balancing/tower_list.json", "balancing/global.json", "balancing/player_levels.json",
+    "balancing/application_links.json",
 };
+constexpr std::string_view towerList = "balancing/tower_list.json";
+
+// The folders whose records other records name.
+constexpr std::string_view namedFolders[] = {
+    "balancing/towers/", "balancing/floors/", "balancing/ships/", "balancing/crew_characters/",
+    "balancing/crew_names/",
+};
+
+// Every list of the value keeps only its first two entries: enough for the loader and the
+// validation to compare neighbours, and a fraction of the shipped lists' bytes (a floor's fifty
+// levels, a tower's crew tables), which a run would otherwise parse beside each input.
+void keepFirstTwo(Json& value) {
+  if (!value.is_structured()) return;
+  if (value.is_array() && value.size() > 2) value.erase(value.begin() + 2, value.end());
+  for (Json& element : value) keepFirstTwo(element);
+}
+
+// The optional records of a document around the input; the input itself may hold them.
+void leaveOutOptionalRecords(std::string_view relative, Json& document) {
+  if (relative == "balancing/global.json") {
+    for (const char* record : {"notifications", "premiumBoosts", "vip", "miniGame"})
+      document.erase(record);
+  } else if (relative.starts_with("balancing/towers/")) {
+    document.erase("crewMember");
+  }
+}
+
+bool isOptionalFile(std::string_view relative) {
+  return relative == "balancing/vip.json" || relative == "balancing/symbol_match.json" ||
+         relative == "balancing/energy_shop.json" || relative.starts_with("balancing/symbols/");
+}
+
+// The shipped documents, each parsed, with its lists cut to two entries.
+struct ShippedContent {
+  std::map<std::string, Json, std::less<>> documents;
+  // The named records' documents by their record name ("Ship_01").
+  std::map<std::string, std::string, std::less<>> byName;
+
+  ShippedContent() {
+    for (const auto& [relative, text] :
+         varnok::balancing::ReadBalancingDocuments(VARNOK_CONTENT_DIR)) {
+      if (isOptionalFile(relative)) continue;
+      Json& document = documents[relative] = Json::parse(text);
+      keepFirstTwo(document);
+      for (const std::string_view folder : namedFolders) {
+        if (!relative.starts_with(folder)) continue;
+        byName[relative.substr(folder.size(), relative.size() - folder.size() - 5)] = relative;
+      }
+    }
+  }
+
+  // Adds to `names` every named record's document that a text in `value` names, and what those
+  // name in turn, as they stand around an input.
+  void addNamed(const Json& value, std::set<std::string>& names) const {
+    if (value.is_string()) {
+      const auto found = byName.find(value.get<std::string>());
+      if (found == byName.end() || !names.insert(found->second).second) return;
+      addNamed(around(found->second), names);
+    } else if (value.is_structured()) {
+      for (const Json& element : value) addNamed(element, names);
+    }
+  }
+
+  // The document as it stands around an input.
+  Json around(std::string_view relative) const {
+    Json document = documents.find(relative)->second;
+    leaveOutOptionalRecords(relative, document);
+    return document;
+  }
+
+  // The documents that loading `replaced` needs, stored compact.
+  ContentDocuments forReplacing(std::string_view replaced) const {
+    std::set<std::string> kept(std::begin(required), std::end(required));
+    kept.emplace(replaced);
+    addNamed(documents.find(replaced)->second, kept);
+    ContentDocuments chosen;
+    for (const std::string& relative : kept) {
+      if (relative == replaced) {
+        chosen.emplace(relative, documents.find(relative)->second.dump());
+      } else if (relative == towerList) {
+        Json list = around(relative);
+        Json& towers = list.at("towers");
+        towers.erase(std::remove_if(towers.begin(), towers.end(),
+                                    [&](const Json& tower) {
+                                      const auto found = byName.find(tower.get<std::string>());
+                                      return found == byName.end() || !kept.contains(found->second);
+                                    }),
+                     towers.end());
+        chosen.emplace(relative, list.dump());
+      } else {
+        chosen.emplace(relative, around(relative).dump());
+      }
+    }
+    return chosen;
+  }
+};
+
+// Per replaceable document, the documents of its runs; each run overwrites the replaced one.
+std::vector<ContentDocuments>* scenes = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   varnok::engine::EngineLog::SetConsoleOutput(false);
+  const ShippedContent shipped;
+  scenes = new std::vector<ContentDocuments>;
+  for (const std::string_view relative : replaceable) scenes->push_back(shipped.forReplacing(relative));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchContent content;
   if (size == 0) return 0;
-  const std::string relative = replaceable[data[0] % std::size(replaceable)];
-  const fs::path target = content.dir / relative;
-  writeWhole(target, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const size_t choice = data[0] % std::size(replaceable);
+  ContentDocuments& documents = (*scenes)[choice];
+  documents.find(replaceable[choice])->second.assign(reinterpret_cast<const char*>(data) + 1,
+                                                     size - 1);
   try {
-    const varnok::balancing::BalancingContent loaded = varnok::balancing::LoadBalancing(content.dir);
+    const varnok::balancing::BalancingContent loaded = varnok::balancing::LoadBalancing(documents);
     varnok::balancing::Validate(loaded);
   } catch (const varnok::balancing::ContentError&) {
   }
-  writeWhole(target, content.shipped.at(relative));
   return 0;
 }

@@ -3,6 +3,7 @@
 // cut into chunks that arrive in reverse), and as a stream of forged chunks for a bounded
 // resolver. Every framing must decode the same bytes to the same message, a decoded message must
 // encode and decode again to the same bytes, and the resolver must stay within its bounds.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -105,6 +106,15 @@ struct Outcome {
   }
 };
 
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::optional<Outcome> outcomeOfMessage(const BaseMessage* message) {
+  if (!message) return std::nullopt;
+  return Outcome{&typeid(*message), Serializer::Serialize(*message)};
+}
+
 template <class Decode>
 std::optional<Outcome> outcomeOf(Decode decode) {
   std::unique_ptr<BaseMessage> message;
@@ -113,25 +123,12 @@ std::optional<Outcome> outcomeOf(Decode decode) {
   } catch (const SerializationException&) {
     return std::nullopt;
   }
-  if (!message) return std::nullopt;
-  const BaseMessage& read = *message;
-  return Outcome{&typeid(read), Serializer::Serialize(read)};
-}
-
-void require(bool condition) {
-  if (!condition) std::abort();
+  return outcomeOfMessage(message.get());
 }
 
 // A message of a registered class encodes (stamping what it was decoded with) and decodes again
 // to the same bytes.
-void checkRoundTrip(std::span<const uint8_t> bytes, const std::optional<std::string>& context) {
-  std::unique_ptr<BaseMessage> message;
-  try {
-    message = serializer().Deserialize(bytes, context);
-  } catch (const SerializationException&) {
-    return;
-  }
-  BaseMessage& read = *message;
+void checkRoundTrip(BaseMessage& read, const std::optional<std::string>& context) {
   if (typeid(read) == typeid(BaseMessage)) return;
   const auto written = serializer().Serialize(read);
   const auto again = serializer().Deserialize(written, context);
@@ -140,12 +137,25 @@ void checkRoundTrip(std::span<const uint8_t> bytes, const std::optional<std::str
   require(serializer().Serialize(readAgain) == written);
 }
 
+// Decodes the message bytes directly and checks that what decodes round-trips; what it gave.
+std::optional<Outcome> decodeDirectly(std::span<const uint8_t> bytes,
+                                      const std::optional<std::string>& context) {
+  std::unique_ptr<BaseMessage> message;
+  try {
+    message = serializer().Deserialize(bytes, context);
+  } catch (const SerializationException&) {
+    return std::nullopt;
+  }
+  if (message) checkRoundTrip(*message, context);
+  return outcomeOfMessage(message.get());
+}
+
 void checkBase64Text(std::string_view text) {
   const auto bytes = varnok::DecodeBase64(text);
   if (!bytes) return;
   // Strict decoding accepts only what the encoder writes.
   require(varnok::EncodeBase64(*bytes) == text);
-  for (const auto& context : contexts) checkRoundTrip(*bytes, context);
+  for (const auto& context : contexts) decodeDirectly(*bytes, context);
 }
 
 void checkJsonText(std::string_view text) {
@@ -177,22 +187,23 @@ void checkJsonText(std::string_view text) {
   }
 }
 
-// The same bytes through every framing decode to the same message.
+// The same bytes through every framing decode to the same message. The framings do not depend
+// on the context, so each is built once.
 void checkFramings(std::span<const uint8_t> bytes) {
+  const auto base64 = varnok::DecodeBase64(varnok::EncodeBase64(bytes));
+  require(base64 && std::equal(base64->begin(), base64->end(), bytes.begin(), bytes.end()));
+  const std::string json = SimpleJsonSerializer::Serialize(JSONMessage("t", bytes));
+  // Chunks of 1 to 7 bytes, but at most 16 of them: the reassembly in reverse order is the same
+  // for a long message, while thousands of one-byte chunks would make a long input cost as many
+  // runs.
+  const size_t chunkSize = std::max<size_t>(1 + bytes.size() % 7, (bytes.size() + 15) / 16);
+  const auto chunks = ChunkedMessage::FromByteArray(bytes, chunkSize);
+
   for (const auto& context : contexts) {
-    checkRoundTrip(bytes, context);
-    const auto direct = outcomeOf([&] { return serializer().Deserialize(bytes, context); });
-
-    const auto base64 = varnok::DecodeBase64(varnok::EncodeBase64(bytes));
-    require(base64 && std::equal(base64->begin(), base64->end(), bytes.begin(), bytes.end()));
-
-    const std::string json = SimpleJsonSerializer::Serialize(JSONMessage("t", bytes));
+    const auto direct = decodeDirectly(bytes, context);
     if (!bytes.empty()) {
       require(outcomeOf([&] { return serializer().DeserializeFromJSON(json, context); }) == direct);
     }
-
-    const size_t chunkSize = 1 + bytes.size() % 7;
-    const auto chunks = ChunkedMessage::FromByteArray(bytes, chunkSize);
     if (chunks.empty()) continue;
     varnok::engine::VirtualClock clock(0);
     ChunkedMessageResolver resolver(serializer(), context, {}, &clock);

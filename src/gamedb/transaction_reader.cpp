@@ -62,6 +62,9 @@ bool TransactionReader::readEntry() {
   }
   if (length < 0) fail("Transaction Read Error: Unexpected negative payload length");
   const auto n = static_cast<size_t>(length);
+  // A length beyond the end of the log cannot be read; found before the buffer grows to it, so
+  // that a damaged length field costs no megabyte of zeroes.
+  if (n > size - position) fail("Transaction Read Error: transaction data");
   if (buffer.size() < n + 2 * LogLengthFieldSize) buffer.resize(n + 2 * LogLengthFieldSize);
   readFully(LogLengthFieldSize, n, "Transaction Read Error: transaction data");
 

@@ -94,6 +94,8 @@ const DamageCase damageCases[] = {
      "Transaction Read Error: Unexpected negative payload length", false},
     {"payload cut off", [](Bytes& e) { e.resize(10); }, "Transaction Read Error: transaction data",
      true},
+    {"the largest length, far beyond the end", [](Bytes& e) { putInt32(e, 0, 1'048'576); },
+     "Transaction Read Error: transaction data", true},
     {"cut before the second length", [](Bytes& e) { e.erase(e.end() - 20, e.end()); },
      "Transaction Read Error: second length token", true},
     {"second length differs",

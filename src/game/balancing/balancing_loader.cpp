@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "statemachine/script_text.h"
 
@@ -450,96 +453,138 @@ void ReadFields(RecordReader& r, ApplicationLinks& out) {
 
 namespace {
 
-const std::filesystem::path balancingDir = "balancing";
+// The record folders and the files beside them, by their path inside the content directory.
+constexpr std::string_view recordFolders[] = {
+    "balancing/ships",           "balancing/floors",     "balancing/towers",
+    "balancing/symbols",         "balancing/crew_characters", "balancing/crew_names",
+};
+constexpr std::string_view towerListFile = "balancing/tower_list.json";
+constexpr std::string_view globalFile = "balancing/global.json";
+constexpr std::string_view playerLevelsFile = "balancing/player_levels.json";
+constexpr std::string_view applicationLinksFile = "balancing/application_links.json";
+constexpr std::string_view symbolMatchFile = "balancing/symbol_match.json";
+constexpr std::string_view energyShopFile = "balancing/energy_shop.json";
+constexpr std::string_view itemShopFile = "balancing/item_shop.json";
+constexpr std::string_view vipFile = "balancing/vip.json";
+constexpr std::string_view singleFiles[] = {
+    towerListFile,   globalFile,     playerLevelsFile, applicationLinksFile,
+    symbolMatchFile, energyShopFile, itemShopFile,     vipFile,
+};
 
-// Reads the record in `relative` (a path inside the content directory) through its schema.
+// Reads the record in the document `relative` through its schema; a missing document is
+// reported as a file that cannot be opened.
 template <class T>
-void readRecord(const std::filesystem::path& contentDir, const std::filesystem::path& relative,
+void readRecord(const ContentDocuments& documents, std::string_view relative,
                 const ContentTables& tables, T& out) {
-  out.name = relative.stem().string();
-  ContentDocument document(contentDir / relative, relative.generic_string(), out.name);
+  out.name = std::filesystem::path(relative).stem().string();
+  const auto found = documents.find(relative);
+  if (found == documents.end()) throw ContentError(std::string(relative) + ": cannot open the file");
+  ContentDocument document = ContentDocument::FromText(found->second, std::string(relative), out.name);
   document.SetContext(&tables);
   RecordReader root = document.Root();
   Read(root, out);
 }
 
-// The .json files of a record folder, by name; a missing folder holds none.
-std::vector<std::filesystem::path> recordFiles(const std::filesystem::path& contentDir,
-                                               const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, error)) {
-    if (entry.is_regular_file(error) && entry.path().extension() == ".json")
-      files.push_back(folder / entry.path().filename());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+bool isRecordFile(std::string_view relative, std::string_view folder) {
+  if (!relative.starts_with(folder) || relative.size() <= folder.size() ||
+      relative[folder.size()] != '/')
+    return false;
+  const std::string_view name = relative.substr(folder.size() + 1);
+  return name.find('/') == std::string_view::npos && name.ends_with(".json");
 }
 
-// Makes an empty record per file of the folder, so that references resolve whatever the order
-// in which the records are read.
+// Makes an empty record per .json document of the folder, in the order of their names, so that
+// references resolve whatever the order in which the records are read.
 template <class T>
-std::vector<std::pair<std::filesystem::path, T*>> declareRecords(
-    const std::filesystem::path& contentDir, const std::filesystem::path& folder,
+std::vector<std::pair<std::string_view, T*>> declareRecords(
+    const ContentDocuments& documents, std::string_view folder,
     std::vector<std::unique_ptr<T>>& records, std::map<std::string, const T*, std::less<>>& table) {
-  std::vector<std::pair<std::filesystem::path, T*>> declared;
-  for (const std::filesystem::path& file : recordFiles(contentDir, folder)) {
+  std::vector<std::pair<std::string_view, T*>> declared;
+  for (const auto& [relative, text] : documents) {
+    if (!isRecordFile(relative, folder)) continue;
     T* record = records.emplace_back(std::make_unique<T>()).get();
-    record->name = file.stem().string();
+    record->name = std::filesystem::path(relative).stem().string();
     table.emplace(record->name, record);
-    declared.emplace_back(file, record);
+    declared.emplace_back(relative, record);
   }
   return declared;
 }
 
+std::string readFile(const std::filesystem::path& path, const std::string& relative) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError(relative + ": cannot open the file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
+}
+
 }  // namespace
 
-BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
+ContentDocuments ReadBalancingDocuments(const std::filesystem::path& contentDir) {
   if (!std::filesystem::is_directory(contentDir))
     throw ContentError(contentDir.string() + ": not a content directory");
+  ContentDocuments documents;
+  std::error_code error;
+  for (const std::string_view folder : recordFolders) {
+    for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, error)) {
+      if (!entry.is_regular_file(error) || entry.path().extension() != ".json") continue;
+      const std::string relative = std::string(folder) + "/" + entry.path().filename().string();
+      documents.emplace(relative, readFile(entry.path(), relative));
+    }
+  }
+  for (const std::string_view file : singleFiles) {
+    if (std::filesystem::exists(contentDir / file))
+      documents.emplace(std::string(file), readFile(contentDir / file, std::string(file)));
+  }
+  return documents;
+}
+
+BalancingContent LoadBalancing(const std::filesystem::path& contentDir) {
+  return LoadBalancing(ReadBalancingDocuments(contentDir));
+}
+
+BalancingContent LoadBalancing(const ContentDocuments& documents) {
   BalancingContent content;
   ContentTables tables;
-  const auto ships =
-      declareRecords(contentDir, balancingDir / "ships", content.shipRecords, tables.ships);
+  const auto ships = declareRecords(documents, "balancing/ships", content.shipRecords, tables.ships);
   const auto floors =
-      declareRecords(contentDir, balancingDir / "floors", content.floorRecords, tables.floors);
+      declareRecords(documents, "balancing/floors", content.floorRecords, tables.floors);
   const auto towers =
-      declareRecords(contentDir, balancingDir / "towers", content.towerRecords, tables.towers);
+      declareRecords(documents, "balancing/towers", content.towerRecords, tables.towers);
   const auto symbols =
-      declareRecords(contentDir, balancingDir / "symbols", content.symbolRecords, tables.symbols);
+      declareRecords(documents, "balancing/symbols", content.symbolRecords, tables.symbols);
   // The crew lists are copied into the towers' crew configurations, so they are read first.
   std::vector<std::unique_ptr<CrewCharacterList>> characterLists;
   std::vector<std::unique_ptr<CrewNamesList>> nameLists;
-  const auto characters = declareRecords(contentDir, balancingDir / "crew_characters",
-                                         characterLists, tables.crewCharacters);
+  const auto characters = declareRecords(documents, "balancing/crew_characters", characterLists,
+                                         tables.crewCharacters);
   const auto names =
-      declareRecords(contentDir, balancingDir / "crew_names", nameLists, tables.crewNames);
-  for (const auto& [file, record] : characters) readRecord(contentDir, file, tables, *record);
-  for (const auto& [file, record] : names) readRecord(contentDir, file, tables, *record);
-  for (const auto& [file, record] : ships) readRecord(contentDir, file, tables, *record);
-  for (const auto& [file, record] : symbols) readRecord(contentDir, file, tables, *record);
-  for (const auto& [file, record] : floors) readRecord(contentDir, file, tables, *record);
-  for (const auto& [file, record] : towers) readRecord(contentDir, file, tables, *record);
-  readRecord(contentDir, balancingDir / "tower_list.json", tables, content.towers);
-  readRecord(contentDir, balancingDir / "global.json", tables, content.global);
-  readRecord(contentDir, balancingDir / "player_levels.json", tables, content.playerLevels);
-  readRecord(contentDir, balancingDir / "application_links.json", tables,
-             content.applicationLinks);
-  if (std::filesystem::exists(contentDir / balancingDir / "symbol_match.json"))
-    readRecord(contentDir, balancingDir / "symbol_match.json", tables, content.symbolMatch);
-  if (std::filesystem::exists(contentDir / balancingDir / "energy_shop.json")) {
+      declareRecords(documents, "balancing/crew_names", nameLists, tables.crewNames);
+  for (const auto& [file, record] : characters) readRecord(documents, file, tables, *record);
+  for (const auto& [file, record] : names) readRecord(documents, file, tables, *record);
+  for (const auto& [file, record] : ships) readRecord(documents, file, tables, *record);
+  for (const auto& [file, record] : symbols) readRecord(documents, file, tables, *record);
+  for (const auto& [file, record] : floors) readRecord(documents, file, tables, *record);
+  for (const auto& [file, record] : towers) readRecord(documents, file, tables, *record);
+  readRecord(documents, towerListFile, tables, content.towers);
+  readRecord(documents, globalFile, tables, content.global);
+  readRecord(documents, playerLevelsFile, tables, content.playerLevels);
+  readRecord(documents, applicationLinksFile, tables, content.applicationLinks);
+  if (documents.contains(symbolMatchFile))
+    readRecord(documents, symbolMatchFile, tables, content.symbolMatch);
+  if (documents.contains(energyShopFile)) {
     EnergyShopFile shop;
-    readRecord(contentDir, balancingDir / "energy_shop.json", tables, shop);
+    readRecord(documents, energyShopFile, tables, shop);
     content.energyShop = std::move(shop.entries);
   }
-  if (std::filesystem::exists(contentDir / balancingDir / "item_shop.json")) {
+  if (documents.contains(itemShopFile)) {
     ItemShopFile shop;
-    readRecord(contentDir, balancingDir / "item_shop.json", tables, shop);
+    readRecord(documents, itemShopFile, tables, shop);
     content.itemShop = std::move(shop.shop);
   }
-  if (std::filesystem::exists(contentDir / balancingDir / "vip.json")) {
+  if (documents.contains(vipFile)) {
     VipRecordFile vip;
-    readRecord(contentDir, balancingDir / "vip.json", tables, vip);
+    readRecord(documents, vipFile, tables, vip);
     content.vip = std::move(vip.record);
   }
   return content;

@@ -33,17 +33,32 @@ struct ContentDocument::Impl {
   Json root;
 };
 
-ContentDocument::ContentDocument(const std::filesystem::path& path, std::string file,
-                                 std::string record)
+ContentDocument::ContentDocument(std::string file, std::string record)
     : impl(std::make_unique<Impl>()) {
   impl->origin.file = std::move(file);
   impl->origin.record = std::move(record);
+}
+
+ContentDocument::ContentDocument(const std::filesystem::path& path, std::string file,
+                                 std::string record)
+    : ContentDocument(std::move(file), std::move(record)) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(impl->origin.file + ": cannot open the file");
   std::ostringstream text;
   text << in.rdbuf();
+  parse(text.view());
+}
+
+ContentDocument ContentDocument::FromText(std::string_view text, std::string file,
+                                          std::string record) {
+  ContentDocument document(std::move(file), std::move(record));
+  document.parse(text);
+  return document;
+}
+
+void ContentDocument::parse(std::string_view text) {
   try {
-    impl->root = Json::parse(text.str());
+    impl->root = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& error) {  // syntax, and numbers out of range
     throw ContentError(impl->origin.file + ": record " + impl->origin.record +
                        ": invalid JSON: " + error.what());
@@ -51,6 +66,7 @@ ContentDocument::ContentDocument(const std::filesystem::path& path, std::string 
 }
 
 ContentDocument::~ContentDocument() = default;
+ContentDocument::ContentDocument(ContentDocument&&) noexcept = default;
 
 void ContentDocument::SetContext(const void* context) { impl->origin.context = context; }
 

@@ -34,9 +34,13 @@ class RecordReader;
 // One parsed content file holding one record.
 class ContentDocument {
  public:
-  // `file` is the name errors give the file; `record` the record's name.
+  // Reads and parses the file at `path`. `file` is the name errors give the file; `record` the
+  // record's name.
   ContentDocument(const std::filesystem::path& path, std::string file, std::string record);
+  // Parses a file's text already held in memory, with the same errors.
+  static ContentDocument FromText(std::string_view text, std::string file, std::string record);
   ~ContentDocument();
+  ContentDocument(ContentDocument&&) noexcept;
   ContentDocument(const ContentDocument&) = delete;
   ContentDocument& operator=(const ContentDocument&) = delete;
 
@@ -46,6 +50,9 @@ class ContentDocument {
 
  private:
   struct Impl;
+  ContentDocument(std::string file, std::string record);
+  void parse(std::string_view text);
+
   std::unique_ptr<Impl> impl;
 };
 

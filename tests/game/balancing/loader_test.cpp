@@ -65,6 +65,14 @@ class ContentLoader : public ::testing::Test {
     }
     return "";
   }
+  static std::string LoadError(const ContentDocuments& documents) {
+    try {
+      LoadBalancing(documents);
+    } catch (const ContentError& error) {
+      return error.what();
+    }
+    return "";
+  }
 
   testing::ScratchDirectory scratch;
   const fs::path& dir = scratch.Path();
@@ -257,6 +265,9 @@ TEST_F(ContentLoader, MalformedFilesNameFileRecordAndField) {
     Write(c.file, c.text);
     const std::string error = LoadError();
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.file << "\n" << c.text;
+    ContentDocuments documents(minimalContent.begin(), minimalContent.end());
+    documents[c.file] = c.text;
+    EXPECT_EQ(LoadError(documents), error) << "the same from memory: " << c.file;
   }
 }
 
@@ -287,7 +298,25 @@ TEST_F(ContentLoader, TheItemShopReadsItsThreeSectionsAndIsOptional) {
 TEST_F(ContentLoader, MissingFilesAndDirectories) {
   fs::remove(dir / "balancing/global.json");
   EXPECT_EQ(LoadError(), "balancing/global.json: cannot open the file");
+  ContentDocuments documents(minimalContent.begin(), minimalContent.end());
+  documents.erase("balancing/global.json");
+  EXPECT_EQ(LoadError(documents), "balancing/global.json: cannot open the file");
   EXPECT_THROW(LoadBalancing(dir / "nowhere"), ContentError);
+}
+
+// The folder holds what the loader reads, and nothing else: files outside the record folders,
+// other extensions and sub-folders stay out.
+TEST_F(ContentLoader, ReadsTheFolderIntoDocumentsThatLoadAlike) {
+  Write("balancing/ships/notes.txt", "not a record");
+  Write("balancing/ships/old/Ship.json", "{}");
+  Write("balancing/unused.json", "{}");
+  Write("languages/en.json", "{}");
+  const ContentDocuments documents = ReadBalancingDocuments(dir);
+  EXPECT_EQ(documents, ContentDocuments(minimalContent.begin(), minimalContent.end()));
+  const BalancingContent content = LoadBalancing(documents);
+  ASSERT_NE(content.towers.GetById("Tower_01"), nullptr);
+  EXPECT_EQ(content.towers.GetById("Tower_01")->GetFloor(1)->ShipTemplate(), "ship_t");
+  EXPECT_TRUE(Validate(content).empty());
 }
 
 // The content the game ships: the rules hold and the first game has what it needs.
