@@ -4,11 +4,11 @@
 // ContentError naming the problem; any other exception, a crash or a leak is a finding.
 //
 // The documents around the input are read once, at start-up, and cut down to what gives the
-// replaced document's references something to resolve to: every list keeps its first two
-// entries, the optional files and records are left out, and of the named records (towers,
-// floors, ships, crew lists) only those that the shipped document names, directly or through
-// another, stay; the tower list names only the towers that stay. Each is stored compact. A run
-// then parses the input and a few hundred bytes to a few kilobytes around it, and touches no file.
+// replaced document's references something to resolve to: every list keeps its first entry, the
+// optional files and records are left out, and of the named records (towers, floors, ships, crew
+// lists) only those that the shipped document names, directly or through another, stay; the
+// tower list names only the towers that stay. Each is stored compact. A run then parses the input
+// and a few hundred bytes to a few kilobytes around it, and touches no file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +50,13 @@ constexpr std::string_view namedFolders[] = {
     "balancing/crew_names/",
 };
 
-// Every list of the value keeps only its first two entries: enough for the loader and the
-// validation to compare neighbours, and a fraction of the shipped lists' bytes (a floor's fifty
-// levels, a tower's crew tables), which a run would otherwise parse beside each input.
-void keepFirstTwo(Json& value) {
+// Every list of the value keeps only its first entry: the documents around the input need no
+// more to load, and the shipped lists (a floor's fifty levels, a tower's crew tables) would be
+// most of the bytes that a run parses besides the input.
+void keepFirstEntry(Json& value) {
   if (!value.is_structured()) return;
-  if (value.is_array() && value.size() > 2) value.erase(value.begin() + 2, value.end());
-  for (Json& element : value) keepFirstTwo(element);
+  if (value.is_array() && value.size() > 1) value.erase(value.begin() + 1, value.end());
+  for (Json& element : value) keepFirstEntry(element);
 }
 
 // The optional records of a document around the input; the input itself may hold them.
@@ -74,8 +74,9 @@ bool isOptionalFile(std::string_view relative) {
          relative == "balancing/energy_shop.json" || relative.starts_with("balancing/symbols/");
 }
 
-// The shipped documents, each parsed, with its lists cut to two entries.
+// The shipped documents, each parsed as shipped and with its lists cut to one entry.
 struct ShippedContent {
+  std::map<std::string, Json, std::less<>> whole;
   std::map<std::string, Json, std::less<>> documents;
   // The named records' documents by their record name ("Ship_01").
   std::map<std::string, std::string, std::less<>> byName;
@@ -84,8 +85,8 @@ struct ShippedContent {
     for (const auto& [relative, text] :
          varnok::balancing::ReadBalancingDocuments(VARNOK_CONTENT_DIR)) {
       if (isOptionalFile(relative)) continue;
-      Json& document = documents[relative] = Json::parse(text);
-      keepFirstTwo(document);
+      Json& document = documents[relative] = whole[relative] = Json::parse(text);
+      keepFirstEntry(document);
       for (const std::string_view folder : namedFolders) {
         if (!relative.starts_with(folder)) continue;
         byName[relative.substr(folder.size(), relative.size() - folder.size() - 5)] = relative;
@@ -112,11 +113,12 @@ struct ShippedContent {
     return document;
   }
 
-  // The documents that loading `replaced` needs, stored compact.
+  // The documents that loading `replaced` needs, stored compact: the records that the shipped
+  // text of `replaced` names, so that a seed of it loads.
   ContentDocuments forReplacing(std::string_view replaced) const {
     std::set<std::string> kept(std::begin(required), std::end(required));
     kept.emplace(replaced);
-    addNamed(documents.find(replaced)->second, kept);
+    addNamed(whole.find(replaced)->second, kept);
     ContentDocuments chosen;
     for (const std::string& relative : kept) {
       if (relative == replaced) {
