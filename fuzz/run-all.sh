@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target and runs them all side by side for SECONDS (default 600), each on its
 # own corpus folder with its dictionary and seeds; prints per target the executions, executions a
-# second and peak memory at the first status line and at the end, and any finding.
+# second (and per second of processor time it got) and peak memory at the first status line and at
+# the end, and any finding.
 #
 #   fuzz/run-all.sh [SECONDS]
 #
@@ -38,9 +39,12 @@ run() {
   local name=$1 binary=$2
   shift 2
   mkdir -p "$build/corpus-$name" "$build/findings-$name"
-  "$build/fuzz/$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=256 \
-    -print_final_stats=1 -artifact_prefix="$build/findings-$name/" "$build/corpus-$name" "$@" \
-    > "$build/run-$name.log" 2>&1 < /dev/null &
+  # The processor time it got (user and system seconds), since a loaded machine shares the cores.
+  ( TIMEFORMAT='%U %S'
+    time "$build/fuzz/$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
+      -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$build/findings-$name/" \
+      "$build/corpus-$name" "$@" > "$build/run-$name.log" 2>&1 < /dev/null
+  ) 2> "$build/cpu-$name.txt" &
 }
 # libFuzzer writes new inputs into the first folder it is given: the corpus comes before any seeds.
 run serialization serialization/fuzz_serialization_reader \
@@ -56,7 +60,8 @@ run statemachine statemachine/fuzz_statemachine_blobs -max_len=4096
 run settings settings/fuzz_settings_device_files -max_len=64
 wait || true
 
-printf '%-15s %12s %9s %8s %9s %8s  %s\n' target runs exec/s rss_mb start_e/s start_mb result
+printf '%-15s %12s %9s %9s %8s %9s %8s  %s\n' target runs exec/s cpu_e/s rss_mb start_e/s \
+  start_mb result
 for log in "$build"/run-*.log; do
   name=${log##*/run-}
   name=${name%.log}
@@ -69,7 +74,9 @@ for log in "$build"/run-*.log; do
   if grep -q -E '^==[0-9]+==ERROR|^SUMMARY|deadly signal' "$log" || ((findings > 0)); then
     result="FINDING ($findings file(s) in findings-$name)"
   fi
-  printf '%-15s %12s %9s %8s %9s %8s  %s\n' "$name" "$(stat number_of_executed_units)" \
-    "$(stat average_exec_per_sec)" "$(stat peak_rss_mb)" "${start_rate:--}" "${start_rss:--}" \
-    "$result"
+  runs=$(stat number_of_executed_units)
+  cpu_rate=$(awk -v runs="${runs:-0}" '{ cpu = $1 + $2 } END { if (cpu > 0) printf "%d", runs / cpu }' \
+    "$build/cpu-$name.txt" 2> /dev/null || true)
+  printf '%-15s %12s %9s %9s %8s %9s %8s  %s\n' "$name" "$runs" "$(stat average_exec_per_sec)" \
+    "${cpu_rate:--}" "$(stat peak_rss_mb)" "${start_rate:--}" "${start_rss:--}" "$result"
 done
