@@ -217,7 +217,9 @@ void checkFramings(std::span<const uint8_t> bytes) {
 }
 
 // Forged chunks: each is five bytes (identifier, index, count, data length, clock step) and its
-// data. Whatever they say, the resolver keeps to its bounds.
+// data. Whatever they say, the resolver keeps to its bounds. The first 64 chunks of the input are
+// many times what fills those bounds; past them, a long input would spend its run on the
+// resolver's log line for each dropped chunk.
 void checkForgedChunks(std::span<const uint8_t> input) {
   const ChunkReassemblyLimits limits{.maxChunkCount = 6, .maxSetBytes = 96, .maxOpenSets = 3,
                                      .expirySeconds = 4};
@@ -225,7 +227,7 @@ void checkForgedChunks(std::span<const uint8_t> input) {
   ChunkedMessageResolver resolver(serializer(), std::nullopt, limits, &clock);
   static const std::string guids[] = {"a", "b", "c", "d", "e"};
   size_t at = 0;
-  while (input.size() - at >= 5) {
+  for (int chunks = 0; chunks < 64 && input.size() - at >= 5; ++chunks) {
     ChunkedMessage chunk;
     const uint8_t which = input[at] % 6;
     if (which < 5) chunk.guid = guids[which];
