@@ -18,7 +18,7 @@ engine::GameObject& PooledObjectManager::GetObject(const engine::PoolTemplate& p
 engine::GameObject& PooledObjectManager::GetObject(const engine::PoolTemplate& poolTemplate,
                                                    engine::Vec2 position) {
   auto& instance = GetObject(poolTemplate);
-  if (auto* rect = instance.Get<engine::UiRect>()) rect->anchoredPosition = position;
+  if (auto* rect = instance.Get<engine::UiRect>()) rect->SetAnchoredPosition(position);
   return instance;
 }
 

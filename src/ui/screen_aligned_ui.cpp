@@ -25,9 +25,9 @@ void ScreenAllignedUI::align() {
   const float pixels = type == ScreenAlignment::Right
                            ? (screen.x + screen.width) - (element.x + element.width)
                            : screen.x - element.x;
-  if (rect->scale.x == 0) return;
-  const float parentScale = rect->ToScreen().scale.x / rect->scale.x;
-  if (parentScale != 0) rect->anchoredPosition.x += pixels / parentScale;
+  if (rect->Scale().x == 0) return;
+  const float parentScale = rect->ToScreen().scale.x / rect->Scale().x;
+  if (parentScale != 0) rect->SetAnchoredPositionX(rect->AnchoredPosition().x + pixels / parentScale);
 }
 
 }  // namespace varnok::ui

@@ -61,12 +61,12 @@ void StatefulButton::OnUpdate() {
 void StatefulButton::updatePressedFeedback(bool held) {
   if ((held || lockedPressedState) && !pressedState) {
     pressedState = true;
-    if (auto* content = contentTransform.Get()) content->anchoredPosition = contentOffset;
+    if (auto* content = contentTransform.Get()) content->SetAnchoredPosition(contentOffset);
     MenuSoundSource::Play(state ? enabledSound : disabledSound);
     if (enableVibration) state ? Haptics::LongTick() : Haptics::Failure();
   } else if (!held && !lockedPressedState && pressedState) {
     pressedState = false;
-    if (auto* content = contentTransform.Get()) content->anchoredPosition = {};
+    if (auto* content = contentTransform.Get()) content->SetAnchoredPosition({});
   }
 }
 

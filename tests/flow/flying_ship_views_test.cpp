@@ -212,10 +212,10 @@ TEST(FlyingShipViews, TheUnloadingBarFillsWithTheUnloadingInWholeUnits) {
   f.host.RunFrames(1);
   ASSERT_EQ(ship.ShipState(), State::Unload);
   EXPECT_TRUE(ship.progressBar->Object().ActiveInHierarchy());
-  EXPECT_FLOAT_EQ(ship.progressFill->sizeDelta.x, 29) << "56 x 2.1 / 4 = 29.4";
+  EXPECT_FLOAT_EQ(ship.progressFill->SizeDelta().x, 29) << "56 x 2.1 / 4 = 29.4";
   f.host.RunFrames(18);
   ASSERT_EQ(ship.ShipState(), State::Unload);
-  EXPECT_FLOAT_EQ(ship.progressFill->sizeDelta.x, 55) << "56 x 3.9 / 4 = 54.6";
+  EXPECT_FLOAT_EQ(ship.progressFill->SizeDelta().x, 55) << "56 x 3.9 / 4 = 54.6";
 }
 
 TEST(FlyingShipViews, TheTapIndicatorHoversOverTheShipInItsContainerOrOnTheShip) {

@@ -158,13 +158,13 @@ TEST(TowerViews, TheMilestoneBarShowsTheLevelAndTheNextLevelWithinTheNextUnlock)
   auto& bar = *f.View().Floors().at(1)->milestoneBar.Get();
   EXPECT_EQ(bar.Shown(), (ui::ProgressBands{0, 1}));
   const float width = bar.width;
-  EXPECT_FLOAT_EQ(bar.incrementMask->sizeDelta.x, width);
+  EXPECT_FLOAT_EQ(bar.incrementMask->SizeDelta().x, width);
   f.services.currency.SetCredits(20);
   f.Tap(ui::FloorUI::UpgradeButtonId(1));
   ASSERT_EQ(f.Level(1), 2);
   EXPECT_EQ(bar.Shown(), (ui::ProgressBands{0, 0.5f})) << "level 2 of 2 ... 4";
-  EXPECT_FLOAT_EQ(bar.mainMask->sizeDelta.x, 0);
-  EXPECT_FLOAT_EQ(bar.incrementMask->sizeDelta.x, width / 2);
+  EXPECT_FLOAT_EQ(bar.mainMask->SizeDelta().x, 0);
+  EXPECT_FLOAT_EQ(bar.incrementMask->SizeDelta().x, width / 2);
 }
 
 TEST(TowerViews, TheUpgradeButtonFollowsTheCreditsAndStopsAtTheLastLevel) {

@@ -114,7 +114,7 @@ TEST(CanvasReference, OneReferencePerTypeAndAlignmentToItsEdgesAFrameLater) {
   right.Allign();
   left.Allign();
   f.host.RunFrames(1);
-  EXPECT_EQ(panel.Get<engine::UiRect>()->anchoredPosition.x, 0) << "waits a frame for the layout";
+  EXPECT_EQ(panel.Get<engine::UiRect>()->AnchoredPosition().x, 0) << "waits a frame for the layout";
   f.host.RunFrames(2);
   EXPECT_FLOAT_EQ(panel.Get<engine::UiRect>()->ScreenRect().x + 100, 540);
   EXPECT_FLOAT_EQ(leftObject.Get<engine::UiRect>()->ScreenRect().x, 0);

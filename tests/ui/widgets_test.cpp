@@ -126,13 +126,13 @@ TEST(StatefulButton, PressedFeedbackMovesTheContentAndVibrates) {
   f.host.GetEngine().QueueInput({engine::InputEvent::Type::PointerDown, centre});
   f.host.RunFrames(2);
   EXPECT_TRUE(button.PressedState());
-  EXPECT_EQ(button.contentTransform->anchoredPosition, button.contentOffset);
+  EXPECT_EQ(button.contentTransform->AnchoredPosition(), button.contentOffset);
   EXPECT_EQ(button.CurrentLook(), button.enabledPressedImage);
   EXPECT_EQ(motor.count, 1);
   f.host.GetEngine().QueueInput({engine::InputEvent::Type::PointerUp, centre});
   f.host.RunFrames(1);
   EXPECT_FALSE(button.PressedState());
-  EXPECT_EQ(button.contentTransform->anchoredPosition, engine::Vec2{});
+  EXPECT_EQ(button.contentTransform->AnchoredPosition(), engine::Vec2{});
   Haptics::Configure(nullptr, false);
 }
 

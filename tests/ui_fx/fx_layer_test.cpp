@@ -159,7 +159,7 @@ TEST(FXLayerManager, TwoCombosInQuickSuccessionStandSideBySideEachWithItsOwnWord
   auto* slow = f.layer->PlayComboAnimation(false);
   ASSERT_TRUE(first && second && slow);
   EXPECT_NE(first, second) << "the second takes another copy";
-  const auto at = [](SymbolMatchComboScreenFx* combo) { return combo->Object().Get<engine::UiRect>()->anchoredPosition; };
+  const auto at = [](SymbolMatchComboScreenFx* combo) { return combo->Object().Get<engine::UiRect>()->AnchoredPosition(); };
   EXPECT_NE(at(first).x, at(second).x);
   EXPECT_NE(at(second).x, at(slow).x);
   const auto in = [](const std::vector<std::string>& words, const std::string& text) {

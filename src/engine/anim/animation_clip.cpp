@@ -39,11 +39,11 @@ void applyValue(GameObject& target, AnimProperty property, float value) {
   UiRect* rect = target.Get<UiRect>();
   if (rect == nullptr) return;
   switch (property) {
-    case AnimProperty::PositionX: rect->anchoredPosition.x = value; break;
-    case AnimProperty::PositionY: rect->anchoredPosition.y = value; break;
-    case AnimProperty::ScaleX: rect->scale.x = value; break;
-    case AnimProperty::ScaleY: rect->scale.y = value; break;
-    case AnimProperty::Scale: rect->scale = {value, value}; break;
+    case AnimProperty::PositionX: rect->SetAnchoredPositionX(value); break;
+    case AnimProperty::PositionY: rect->SetAnchoredPositionY(value); break;
+    case AnimProperty::ScaleX: rect->SetScale({value, rect->Scale().y}); break;
+    case AnimProperty::ScaleY: rect->SetScale({rect->Scale().x, value}); break;
+    case AnimProperty::Scale: rect->SetScale({value, value}); break;
     case AnimProperty::Alpha:
     case AnimProperty::Active: break;
   }

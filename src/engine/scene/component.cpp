@@ -8,9 +8,14 @@ namespace varnok::engine {
 
 World& Component::GetWorld() const { return object->GetWorld(); }
 
+void Component::MarkLayoutChanged() {
+  if (object != nullptr) object->MarkLayoutChanged();
+}
+
 void Component::SetEnabled(bool value) {
   if (enabled == value) return;
   enabled = value;
+  MarkLayoutChanged();
   if (!object->IsAlive() || !object->ActiveInHierarchy()) return;
   if (value && !receivedEnable) {
     receivedEnable = true;

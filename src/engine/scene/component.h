@@ -48,6 +48,18 @@ class Component {
   // The class name without namespaces, for log lines.
   virtual std::string TypeName() const;
 
+ protected:
+  // For components whose settings place their object: asks the layout to place it again. Does
+  // nothing before the component is added to an object.
+  void MarkLayoutChanged();
+  // Sets such a setting; only a different value asks for a new layout.
+  template <class T>
+  void ChangeLayoutInput(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    MarkLayoutChanged();
+  }
+
  private:
   friend class GameObject;
   friend class World;

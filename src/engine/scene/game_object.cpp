@@ -22,6 +22,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf == active) return;
   const bool wasActive = ActiveInHierarchy();
   activeSelf = active;
+  MarkLayoutChanged();
   refreshActiveInTree();
   const bool nowActive = ActiveInHierarchy();
   if (wasActive != nowActive && alive) propagateActivation(nowActive);
@@ -49,8 +50,12 @@ void GameObject::SetParent(GameObject* newParent) {
     if (p == this) return;  // would make a cycle
   }
   const bool wasActive = ActiveInHierarchy();
-  if (parent != nullptr) std::erase(parent->children, this);
+  if (parent != nullptr) {
+    std::erase(parent->children, this);
+    parent->markLayoutChangedBelow();
+  }
   parent = newParent;
+  MarkLayoutChanged();
   if (parent != nullptr) {
     parent->children.push_back(this);
     setScene(parent->sceneId);
@@ -65,6 +70,7 @@ void GameObject::attach(std::unique_ptr<Component> owned) {
   c.object = this;
   components.push_back(std::move(owned));
   world.registerComponent(c);
+  MarkLayoutChanged();
   World::Invoke(c, "OnCreate", [&c] { c.OnCreate(); });
   if (alive && c.enabled && ActiveInHierarchy() && !c.receivedEnable) {
     c.receivedEnable = true;
@@ -76,12 +82,25 @@ void GameObject::Destroy() {
   if (!alive) return;
   alive = false;
   world.destroyRequested = true;
+  if (parent != nullptr) parent->markLayoutChangedBelow();
   for (auto* child : children) child->Destroy();
 }
 
 void GameObject::MarkPersistent() {
   if (parent != nullptr) SetParent(nullptr);
   setScene(PersistentScene);
+}
+
+void GameObject::MarkLayoutChanged() {
+  layoutChanged = true;
+  if (parent != nullptr) parent->markLayoutChangedBelow();
+}
+
+// Stops at the first ancestor already marked: its own ancestors were marked with it.
+void GameObject::markLayoutChangedBelow() {
+  for (GameObject* o = this; o != nullptr && !o->layoutChangedBelow; o = o->parent) {
+    o->layoutChangedBelow = true;
+  }
 }
 
 void GameObject::setScene(int scene) {

@@ -74,6 +74,16 @@ class GameObject {
 
   static constexpr int PersistentScene = 0;
 
+  // Layout bookkeeping: whatever places this object (its rectangle, activity, parent, components,
+  // its list's or scroll view's settings) marks it changed, and its ancestors learn that something
+  // below them changed. The UI system's layout then visits only those paths, lays out a changed
+  // object with everything below it, and clears the marks of what it visited. New objects start
+  // marked.
+  void MarkLayoutChanged();
+  bool LayoutChanged() const { return layoutChanged; }
+  bool LayoutChangedBelow() const { return layoutChangedBelow; }
+  void ClearLayoutMarks() { layoutChanged = layoutChangedBelow = false; }
+
  private:
   friend class World;
 
@@ -82,6 +92,8 @@ class GameObject {
   // Brings activeInTree up to date here and below, after this object's activity or parent changed.
   void refreshActiveInTree();
   void setScene(int scene);
+  // Marks this object and its ancestors as having a changed object below them.
+  void markLayoutChangedBelow();
 
   World& world;
   uint64_t instanceId;
@@ -90,6 +102,8 @@ class GameObject {
   bool activeSelf = true;
   bool activeInTree = true;  // active here and in every ancestor, kept for ActiveInHierarchy
   bool alive = true;
+  bool layoutChanged = true;
+  bool layoutChangedBelow = false;
   GameObject* parent = nullptr;
   std::vector<GameObject*> children;
   std::vector<std::unique_ptr<Component>> components;

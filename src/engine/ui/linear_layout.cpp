@@ -4,6 +4,13 @@
 #include "engine/ui/ui_rect.h"
 
 namespace varnok::engine {
+namespace {
+
+Vec2 along(bool vertical, Vec2 v, float value) {
+  return vertical ? Vec2{v.x, value} : Vec2{value, v.y};
+}
+
+}  // namespace
 
 void LinearLayout::Arrange() {
   const bool vertical = axis == Axis::Vertical;
@@ -14,17 +21,15 @@ void LinearLayout::Arrange() {
     if (rect == nullptr || !child->ActiveSelf() || !child->IsAlive()) continue;
     if (!first) cursor += spacing;
     first = false;
-    float& anchorMin = vertical ? rect->anchorMin.y : rect->anchorMin.x;
-    float& anchorMax = vertical ? rect->anchorMax.y : rect->anchorMax.x;
-    float& pivot = vertical ? rect->pivot.y : rect->pivot.x;
-    float& position = vertical ? rect->anchoredPosition.y : rect->anchoredPosition.x;
-    anchorMin = anchorMax = pivot = 0;
-    position = cursor;
-    cursor += vertical ? rect->sizeDelta.y : rect->sizeDelta.x;
+    rect->SetAnchorMin(along(vertical, rect->AnchorMin(), 0));
+    rect->SetAnchorMax(along(vertical, rect->AnchorMax(), 0));
+    rect->SetPivot(along(vertical, rect->Pivot(), 0));
+    rect->SetAnchoredPosition(along(vertical, rect->AnchoredPosition(), cursor));
+    cursor += vertical ? rect->SizeDelta().y : rect->SizeDelta().x;
   }
   if (!fitContent) return;
   if (UiRect* own = Object().Get<UiRect>()) {
-    (vertical ? own->sizeDelta.y : own->sizeDelta.x) = cursor + paddingEnd;
+    own->SetSizeDelta(along(vertical, own->SizeDelta(), cursor + paddingEnd));
   }
 }
 

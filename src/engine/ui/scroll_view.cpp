@@ -17,7 +17,10 @@ constexpr float restingSpeed = 1;
 
 }  // namespace
 
-void ScrollView::SetContent(GameObject& content) { contentId = content.InstanceId(); }
+void ScrollView::SetContent(GameObject& content) {
+  contentId = content.InstanceId();
+  MarkLayoutChanged();
+}
 
 GameObject* ScrollView::Content() const {
   return contentId != 0 ? GetWorld().Find(contentId) : nullptr;
@@ -26,7 +29,7 @@ GameObject* ScrollView::Content() const {
 void ScrollView::SetOffset(Vec2 value) {
   velocity = {};
   pendingNormalized.reset();
-  offset = clamped(value);
+  setOffset(clamped(value));
 }
 
 Vec2 ScrollView::NormalizedPosition() const {
@@ -36,8 +39,11 @@ Vec2 ScrollView::NormalizedPosition() const {
 void ScrollView::SetNormalizedPosition(Vec2 value) {
   const Vec2 v{std::clamp(value.x, 0.0f, 1.0f), std::clamp(value.y, 0.0f, 1.0f)};
   pendingNormalized = v;
-  offset = {v.x * maxOffset.x, v.y * maxOffset.y};
+  MarkLayoutChanged();
+  setOffset({v.x * maxOffset.x, v.y * maxOffset.y});
 }
+
+void ScrollView::setOffset(Vec2 value) { ChangeLayoutInput(offset, value); }
 
 Vec2 ScrollView::clamped(Vec2 value) const {
   return {horizontal ? std::clamp(value.x, 0.0f, maxOffset.x) : 0,
@@ -46,7 +52,7 @@ Vec2 ScrollView::clamped(Vec2 value) const {
 
 void ScrollView::moveBy(Vec2 units) {
   pendingNormalized.reset();
-  offset = clamped(offset + units);
+  setOffset(clamped(offset + units));
 }
 
 void ScrollView::ScrollTo(const GameObject& item) {
@@ -132,7 +138,7 @@ void ScrollView::ArrangeContent(const Rect& viewport, const ScreenTransform& toS
     return;
   }
   // Where the content would lie without offset, and the offset that puts its corner on ours.
-  Vec2 position = rect->anchoredPosition;
+  Vec2 position = rect->AnchoredPosition();
   if (horizontal) position.x = 0;
   if (vertical) position.y = 0;
   const Rect rest = rect->ResolveAt(viewport, position);
@@ -143,8 +149,8 @@ void ScrollView::ArrangeContent(const Rect& viewport, const ScreenTransform& toS
     pendingNormalized.reset();
   }
   offset = clamped(offset);
-  if (horizontal) rect->anchoredPosition.x = viewport.x - rest.x - offset.x;
-  if (vertical) rect->anchoredPosition.y = viewport.y - rest.y - offset.y;
+  if (horizontal) rect->SetAnchoredPositionX(viewport.x - rest.x - offset.x);
+  if (vertical) rect->SetAnchoredPositionY(viewport.y - rest.y - offset.y);
 }
 
 }  // namespace varnok::engine

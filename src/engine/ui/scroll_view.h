@@ -18,8 +18,11 @@ class GameObject;
 
 class ScrollView : public PointerTarget, public IAnimatedComponent {
  public:
-  bool horizontal = false;
-  bool vertical = true;
+  // The axes it scrolls along: vertical only unless set otherwise.
+  bool Horizontal() const { return horizontal; }
+  bool Vertical() const { return vertical; }
+  void SetHorizontal(bool value) { ChangeLayoutInput(horizontal, value); }
+  void SetVertical(bool value) { ChangeLayoutInput(vertical, value); }
   // Canvas units per wheel step.
   float wheelStep = 40;
   // Whether the content glides on after a drag, and the fraction of its speed it keeps after
@@ -65,10 +68,14 @@ class ScrollView : public PointerTarget, public IAnimatedComponent {
   void ArrangeContent(const Rect& viewport, const ScreenTransform& toScreen);
 
  private:
+  // Every change of the offset goes through here, so the content is placed again.
+  void setOffset(Vec2 value);
   void moveBy(Vec2 units);
   Vec2 clamped(Vec2 value) const;
   void glide(float seconds);
 
+  bool horizontal = false;
+  bool vertical = true;
   uint64_t contentId = 0;
   Vec2 offset;
   Vec2 maxOffset;

@@ -31,17 +31,19 @@ ScreenTransform ScreenTransform::ScaledAbout(Vec2 p, Vec2 s) const {
 }
 
 void UiRect::SetAnchored(Vec2 anchor, Vec2 position, Vec2 size) {
-  anchorMin = anchorMax = pivot = anchor;
-  anchoredPosition = position;
-  sizeDelta = size;
+  SetAnchorMin(anchor);
+  SetAnchorMax(anchor);
+  SetPivot(anchor);
+  SetAnchoredPosition(position);
+  SetSizeDelta(size);
 }
 
 void UiRect::SetStretch(float left, float top, float right, float bottom) {
-  anchorMin = {0, 0};
-  anchorMax = {1, 1};
-  pivot = {0.5f, 0.5f};
-  sizeDelta = {-(left + right), -(top + bottom)};
-  anchoredPosition = {(left - right) / 2, (top - bottom) / 2};
+  SetAnchorMin({0, 0});
+  SetAnchorMax({1, 1});
+  SetPivot({0.5f, 0.5f});
+  SetSizeDelta({-(left + right), -(top + bottom)});
+  SetAnchoredPosition({(left - right) / 2, (top - bottom) / 2});
 }
 
 Rect UiRect::ResolveAt(const Rect& parent, Vec2 position) const {

@@ -1,5 +1,6 @@
 // UiRect: a widget's rectangle relative to its parent's, from anchors, a pivot, an offset and a
-// size, plus a scale about the pivot. The UI system resolves it to screen pixels every frame.
+// size, plus a scale about the pivot. The UI system resolves it to screen pixels in the frames
+// after a change (the setters mark what changed; see GameObject::MarkLayoutChanged).
 //
 // Coordinates are canvas units with y growing downwards: anchor and pivot (0, 0) are the top-left
 // corner, (1, 1) the bottom-right. An object without a UiRect fills its parent's rectangle.
@@ -18,6 +19,8 @@ struct ScreenTransform {
   Vec2 scale{1, 1};
   Vec2 offset;
 
+  bool operator==(const ScreenTransform&) const = default;
+
   Vec2 Apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
   Rect Apply(const Rect& r) const;
   // Scaling by `s` about `pivot` (a point in local units), applied before this transform.
@@ -28,15 +31,26 @@ class UiRect : public Component {
  public:
   // The rectangle of the parent that the anchors pick: each edge at anchorMin ... anchorMax of the
   // parent. Equal anchors give a point, (0, 0)-(1, 1) the whole parent.
-  Vec2 anchorMin{0, 0};
-  Vec2 anchorMax{1, 1};
-  // The point of this rectangle that `anchoredPosition` places and `scale` keeps fixed.
-  Vec2 pivot{0.5f, 0.5f};
+  Vec2 AnchorMin() const { return anchorMin; }
+  Vec2 AnchorMax() const { return anchorMax; }
+  void SetAnchorMin(Vec2 value) { ChangeLayoutInput(anchorMin, value); }
+  void SetAnchorMax(Vec2 value) { ChangeLayoutInput(anchorMax, value); }
+  // The point of this rectangle that the anchored position places and the scale keeps fixed.
+  Vec2 Pivot() const { return pivot; }
+  void SetPivot(Vec2 value) { ChangeLayoutInput(pivot, value); }
   // From the anchor reference point (the pivot's share of the anchored area) to the pivot.
-  Vec2 anchoredPosition;
+  Vec2 AnchoredPosition() const { return anchoredPosition; }
+  void SetAnchoredPosition(Vec2 value) { ChangeLayoutInput(anchoredPosition, value); }
+  void SetAnchoredPositionX(float x) { ChangeLayoutInput(anchoredPosition.x, x); }
+  void SetAnchoredPositionY(float y) { ChangeLayoutInput(anchoredPosition.y, y); }
   // Added to the size of the anchored area: the size itself for point anchors.
-  Vec2 sizeDelta;
-  Vec2 scale{1, 1};
+  Vec2 SizeDelta() const { return sizeDelta; }
+  void SetSizeDelta(Vec2 value) { ChangeLayoutInput(sizeDelta, value); }
+  void SetSizeDeltaX(float x) { ChangeLayoutInput(sizeDelta.x, x); }
+  void SetSizeDeltaY(float y) { ChangeLayoutInput(sizeDelta.y, y); }
+  Vec2 Scale() const { return scale; }
+  void SetScale(Vec2 value) { ChangeLayoutInput(scale, value); }
+
   // The name tests, tutorials and scripts find this widget by; empty for none.
   std::string interfaceId;
 
@@ -60,6 +74,13 @@ class UiRect : public Component {
 
  private:
   friend class UiSystem;
+
+  Vec2 anchorMin{0, 0};
+  Vec2 anchorMax{1, 1};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta;
+  Vec2 scale{1, 1};
 
   Rect localRect;
   Rect screenRect;

@@ -190,39 +190,63 @@ UiSystem::Frame UiSystem::canvasFrame(const Canvas& canvas) const {
 }
 
 // Children first, so that a list's length is known before the list is placed in its parent's.
+// Only marked paths: an unmarked object and everything below it kept their settings, so their
+// lists would come out as they are.
 void UiSystem::fit(GameObject& object) {
+  if (!object.LayoutChanged() && !object.LayoutChangedBelow()) return;
   for (GameObject* child : object.Children()) {
     if (visibleChild(*child)) fit(*child);
   }
   if (LinearLayout* layout = partsOf(object).layout; layout != nullptr && layout->Enabled()) {
     layout->Arrange();
+    ++work.listsArranged;
   }
 }
 
-void UiSystem::layout(GameObject& object, const Frame& parent, bool isCanvasRoot) {
+// A changed object is resolved with everything below it; above a change, the rectangles of the
+// last layout stand. The marks are cleared after the children, so that a scroll view placing its
+// content marks a child that this same pass then visits.
+void UiSystem::layout(GameObject& object, const Frame& parent, bool isCanvasRoot, bool parentChanged) {
+  const bool changed = parentChanged || object.LayoutChanged();
+  if (!changed && !object.LayoutChangedBelow()) return;
+  ++work.objectsVisited;
   const Parts parts = current(partsOf(object));
   Frame frame = parent;
   if (parts.rect != nullptr) {
-    // A canvas covers the screen whatever its rectangle says.
-    if (!isCanvasRoot) {
-      frame.local = parts.rect->Resolve(parent.local);
-      frame.toScreen = parent.toScreen.ScaledAbout(parts.rect->PivotPoint(frame.local), parts.rect->scale);
+    if (!changed) {
+      frame = {parts.rect->localRect, parts.rect->toScreen};
+    } else {
+      // A canvas covers the screen whatever its rectangle says.
+      if (!isCanvasRoot) {
+        frame.local = parts.rect->Resolve(parent.local);
+        frame.toScreen = parent.toScreen.ScaledAbout(parts.rect->PivotPoint(frame.local), parts.rect->Scale());
+      }
+      parts.rect->localRect = frame.local;
+      parts.rect->toScreen = frame.toScreen;
+      parts.rect->screenRect = frame.toScreen.Apply(frame.local);
+      ++work.rectsResolved;
     }
-    parts.rect->localRect = frame.local;
-    parts.rect->toScreen = frame.toScreen;
-    parts.rect->screenRect = frame.toScreen.Apply(frame.local);
   }
   if (parts.scroll != nullptr) parts.scroll->ArrangeContent(frame.local, frame.toScreen);
   for (GameObject* child : object.Children()) {
-    if (visibleChild(*child)) layout(*child, frame, false);
+    if (visibleChild(*child)) layout(*child, frame, false, changed);
   }
+  object.ClearLayoutMarks();
 }
 
+// A canvas that was not a root of the last layout, or whose screen frame moved (surface size,
+// reference size), is laid out whole.
 void UiSystem::Layout() {
+  std::vector<LaidOutCanvas> roots;
   for (Canvas* canvas : sortedCanvases()) {
-    fit(canvas->Object());
-    layout(canvas->Object(), canvasFrame(*canvas), true);
+    GameObject& root = canvas->Object();
+    const LaidOutCanvas now{root.InstanceId(), canvasFrame(*canvas)};
+    if (std::find(laidOut.begin(), laidOut.end(), now) == laidOut.end()) root.MarkLayoutChanged();
+    fit(root);
+    layout(root, now.frame, true, false);
+    roots.push_back(now);
   }
+  laidOut = std::move(roots);
 }
 
 void UiSystem::draw(GameObject& object, const Frame& parent, float alpha,

@@ -4,7 +4,8 @@
 //     threshold; a release without a drag on the pressed target is a tap; the back key raises
 //     `backPressed`;
 //   - advances animated components (phase 9);
-//   - resolves every UiRect to screen pixels (phase 10, also headless);
+//   - resolves the UiRects to screen pixels (phase 10, also headless), only those below a change
+//     since the last layout (see GameObject::MarkLayoutChanged);
 //   - draws the canvases (phase 11): images and texts in tree order, masks as clip rectangles,
 //     alpha groups multiplied into the colours.
 // Pointer hits use the rectangles of the last layout, i.e. what was on screen; a widget created
@@ -75,6 +76,15 @@ class UiSystem final : public IFrameSystem {
     std::vector<ScrollView*> scrolls;
   };
 
+  // What the layouts so far have done, for benchmarks and tests: a frame in which nothing that
+  // places a widget changed adds nothing.
+  struct LayoutWork {
+    uint64_t objectsVisited = 0;
+    uint64_t rectsResolved = 0;
+    uint64_t listsArranged = 0;
+  };
+  const LayoutWork& LayoutWorkDone() const { return work; }
+
   void Input(std::span<const InputEvent> events) override;
   void Animate(double deltaTime) override;
   void Layout() override;
@@ -84,6 +94,12 @@ class UiSystem final : public IFrameSystem {
   struct Frame {
     Rect local;
     ScreenTransform toScreen;
+    bool operator==(const Frame&) const = default;
+  };
+  struct LaidOutCanvas {
+    uint64_t objectId = 0;
+    Frame frame;
+    bool operator==(const LaidOutCanvas&) const = default;
   };
   // The pointer from press to release. Targets are kept with their objects' ids, so a target
   // destroyed meanwhile is noticed instead of called.
@@ -105,7 +121,7 @@ class UiSystem final : public IFrameSystem {
   Frame canvasFrame(const Canvas& canvas) const;
 
   void fit(GameObject& object);
-  void layout(GameObject& object, const Frame& parent, bool isCanvasRoot);
+  void layout(GameObject& object, const Frame& parent, bool isCanvasRoot, bool parentChanged);
   void draw(GameObject& object, const Frame& parent, float alpha, const std::optional<Rect>& clip,
             DrawList& list) const;
   void hit(GameObject& object, const Frame& parent, Vec2 point, const std::optional<Rect>& clip,
@@ -124,6 +140,8 @@ class UiSystem final : public IFrameSystem {
   bool downHeld = false;
   mutable std::unordered_map<const GameObject*, ObjectParts> parts;
   mutable uint64_t partsVersion = 0;
+  std::vector<LaidOutCanvas> laidOut;
+  LayoutWork work;
   std::vector<std::pair<Component*, IAnimatedComponent*>> animated;
   uint64_t animatedVersion = 0;
 };

@@ -153,8 +153,10 @@ void CrewMemberListScreen::build() {
     const bool selected = member.Id() == selectedCrewMemberId;
     auto& button = kit::AddButton(*content, RowButtonId(static_cast<int>(i)), "", {0, 0}, {440, RowHeight - 6}, false);
     auto& rect = *button.Object().Get<engine::UiRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0};
-    rect.anchoredPosition = {0, RowHeight * static_cast<float>(i)};
+    rect.SetAnchorMin({0.5f, 0});
+    rect.SetAnchorMax({0.5f, 0});
+    rect.SetPivot({0.5f, 0});
+    rect.SetAnchoredPosition({0, RowHeight * static_cast<float>(i)});
     if (selected) {
       button.SetImages({"", RowSelected}, {"", RowSelectedPressed});
     } else {
@@ -170,7 +172,7 @@ void CrewMemberListScreen::build() {
     rows.push_back(&button.Object());
     rowIds.push_back(member.Id().value_or(""));
   }
-  content->Get<engine::UiRect>()->sizeDelta.y = RowHeight * static_cast<float>(members.size());
+  content->Get<engine::UiRect>()->SetSizeDeltaY(RowHeight * static_cast<float>(members.size()));
   if (emptyText) localizeOrClear(*emptyText.Get(), members.empty(), text::NobodyFree);
 }
 
@@ -282,9 +284,9 @@ ScreenTemplate CrewMemberListScreenTemplate() {
             auto& scroll = viewport.Add<engine::ScrollView>();
             auto& content = panel.GetWorld().Create("Rows", &viewport);
             auto& contentRect = content.Add<engine::UiRect>();
-            contentRect.anchorMin = {0, 1};
-            contentRect.anchorMax = {1, 1};
-            contentRect.pivot = {0.5f, 1};
+            contentRect.SetAnchorMin({0, 1});
+            contentRect.SetAnchorMax({1, 1});
+            contentRect.SetPivot({0.5f, 1});
             scroll.SetContent(content);
             screen.listContent = &content;
             screen.emptyText = &kit::AddLabel(viewport, "Empty", "", {0, 0}, {420, 60}, 18);

@@ -24,7 +24,7 @@ constexpr const char* TakeB = "CrewReceived.Take";
 }  // namespace text
 
 void setCardScale(CrewMemberCard& card, float scale) {
-  if (auto* object = card.root.Get()) object->Get<engine::UiRect>()->scale = {scale, scale};
+  if (auto* object = card.root.Get()) object->Get<engine::UiRect>()->SetScale({scale, scale});
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ SymbolMatchComboScreenFx* FXLayerManager::PlayComboAnimation(bool isFast) {
   if (effect == nullptr) return nullptr;
   auto* combo = effect->Object().Get<SymbolMatchComboScreenFx>();
   if (auto* rect = effect->Object().Get<engine::UiRect>()) {
-    rect->anchoredPosition = ComboPlaces[static_cast<size_t>(playing) % ComboPlaces.size()];
+    rect->SetAnchoredPosition(ComboPlaces[static_cast<size_t>(playing) % ComboPlaces.size()]);
   }
   combo->SetCombo(isFast, *random);
   return combo;

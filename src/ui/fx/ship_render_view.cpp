@@ -78,7 +78,7 @@ void ShipRenderView::OnUpdate() {
   engine::Vec2 imageSize;
   if (rect != nullptr) {
     imageSize = rect->LocalRect().width > 0 ? engine::Vec2{rect->LocalRect().width, rect->LocalRect().height}
-                                            : rect->sizeDelta;
+                                            : rect->SizeDelta();
   }
   const auto size = TargetSize(engine::Engine::Current().SurfaceWidth(), imageSize);
   if (!size) return;

@@ -117,17 +117,17 @@ void GameMenuScreen::closeUpHiddenButtons() {
   // Everything keeps its distance from the panel's top, which moves as the panel shrinks.
   const float shift = (PanelHeight - height) / 2;
   for (auto* child : content->Children()) {
-    if (auto* rect = child->Get<engine::UiRect>()) rect->anchoredPosition.y += shift;
+    if (auto* rect = child->Get<engine::UiRect>()) rect->SetAnchoredPositionY(rect->AnchoredPosition().y + shift);
   }
   const auto place = [height](engine::GameObject& object, float x, float fromTop) {
-    if (auto* rect = object.Get<engine::UiRect>()) rect->anchoredPosition = {x, fromTop - height / 2};
+    if (auto* rect = object.Get<engine::UiRect>()) rect->SetAnchoredPosition({x, fromTop - height / 2});
   };
   for (size_t i = 0; i < shown.size(); ++i) {
     place(shown[i]->Object(), i % 2 == 0 ? -ColumnX : ColumnX, LinksTop + RowStep * static_cast<float>(i / 2));
   }
   if (versionText) place(versionText->Object(), 0, versionAt);
   if (closeButton) place(closeButton->Object(), 0, closeAt);
-  panelRect->sizeDelta.y = height;
+  panelRect->SetSizeDeltaY(height);
 }
 
 void GameMenuScreen::OnUpdate() {

@@ -42,7 +42,7 @@ void ShopDialogScreen::OnShow(bool firstTime) {
   }
   if (closeButton) {
     // Alone, the close button takes the middle.
-    closeButton->Object().Get<engine::UiRect>()->anchoredPosition = {confirms ? 100.0f : 0.0f, ButtonY};
+    closeButton->Object().Get<engine::UiRect>()->SetAnchoredPosition({confirms ? 100.0f : 0.0f, ButtonY});
     if (auto* caption = kit::CaptionOf(*closeButton.Get())) loca::Localize(*caption, config->closeCaption);
   }
 }

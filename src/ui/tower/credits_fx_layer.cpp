@@ -36,7 +36,7 @@ engine::PoolTemplate HudFxLayer::CreditsFx(CreditsFXType type) {
   const CreditsLook look = lookOf(type);
   return {look.poolingId, look.poolingId, [look](engine::GameObject& root) {
             root.Add<engine::UiRect>().SetAnchored({0, 0}, {0, 0}, {160, 40});
-            root.Get<engine::UiRect>()->pivot = {0.5f, 0.5f};
+            root.Get<engine::UiRect>()->SetPivot({0.5f, 0.5f});
             root.Add<engine::AlphaGroup>().blocksRaycasts = false;
             auto& flying = root.Add<FlyingTextUI>();
             flying.rect = root.Get<engine::UiRect>();
@@ -74,8 +74,8 @@ FlyingTextUI* HudFxLayer::ShowCreditsFx(CreditsFXType type, engine::Vec2 screenP
     const engine::ScreenTransform& toScreen = own->ToScreen();
     const engine::Vec2 local{(screenPosition.x - toScreen.offset.x) / toScreen.scale.x,
                              (screenPosition.y - toScreen.offset.y) / toScreen.scale.y};
-    place->anchoredPosition = {local.x - own->LocalRect().x + CreditsOffset.x,
-                               local.y - own->LocalRect().y + CreditsOffset.y};
+    place->SetAnchoredPosition({local.x - own->LocalRect().x + CreditsOffset.x,
+                                local.y - own->LocalRect().y + CreditsOffset.y});
   }
   auto* flying = instance.Get<FlyingTextUI>();
   flying->PlayAnim(text);

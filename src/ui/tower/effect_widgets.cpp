@@ -36,8 +36,8 @@ void DetailedProgressBar::SetValue(float newValue) {
 
 void DetailedProgressBar::apply() {
   shown = Bands(value, min, max, increment);
-  if (auto* band = mainMask.Get()) band->sizeDelta.x = shown.main * width;
-  if (auto* band = incrementMask.Get()) band->sizeDelta.x = shown.increment * width;
+  if (auto* band = mainMask.Get()) band->SetSizeDeltaX(shown.main * width);
+  if (auto* band = incrementMask.Get()) band->SetSizeDeltaX(shown.increment * width);
 }
 
 void SimpleProgressBar::SetProgress(float progress, bool animated) {
@@ -64,14 +64,14 @@ void SimpleProgressBar::OnUpdate() {
 }
 
 void SimpleProgressBar::apply() {
-  if (auto* fill = mask.Get()) fill->sizeDelta.x = width * std::clamp(shown, 0.0f, 1.0f);
+  if (auto* fill = mask.Get()) fill->SetSizeDeltaX(width * std::clamp(shown, 0.0f, 1.0f));
 }
 
 void FlyingTextUI::PlayAnim(const std::string& text) {
   for (const auto& label : labels) {
     if (auto* shown = label.Get()) shown->text = text;
   }
-  if (auto* place = rect.Get()) start = place->anchoredPosition;
+  if (auto* place = rect.Get()) start = place->AnchoredPosition();
   elapsed = 0;
   playing = true;
   OnUpdate();
@@ -83,10 +83,10 @@ void FlyingTextUI::OnUpdate() {
   elapsed += static_cast<float>(GetWorld().Time().deltaTime);
   const float t = std::min(elapsed / Duration, 1.0f);
   if (auto* place = rect.Get()) {
-    place->anchoredPosition = {start.x, start.y - Rise * Ease(Easing::OutCubic, t)};
+    place->SetAnchoredPosition({start.x, start.y - Rise * Ease(Easing::OutCubic, t)});
     const float pop = t < 0.15f ? EaseBetween(Easing::OutBack, 0.6f, 1.25f, t / 0.15f)
                                 : EaseBetween(Easing::InOutSine, 1.25f, 1.0f, std::min((t - 0.15f) / 0.15f, 1.0f));
-    place->scale = {pop, pop};
+    place->SetScale({pop, pop});
   }
   if (auto* fade = Object().Get<engine::AlphaGroup>()) fade->alpha = t < 0.6f ? 1.0f : (1.0f - t) / 0.4f;
   if (t < 1) return;
@@ -98,7 +98,7 @@ void ParallaxLayer::OnLateUpdate() {
   const auto* followed = reference.Get();
   auto* own = Object().Get<engine::UiRect>();
   if (followed == nullptr || own == nullptr) return;
-  own->anchoredPosition.y = followed->anchoredPosition.y * factor;
+  own->SetAnchoredPositionY(followed->AnchoredPosition().y * factor);
 }
 
 void ArrowKeyScroll::OnUpdate() {

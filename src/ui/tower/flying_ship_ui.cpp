@@ -204,7 +204,7 @@ void FlyingShipUI::onStateChanged(State, State next) {
   const bool flying = next == State::FlyOut || next == State::FlyIn;
   if (auto* flame = jet.Get()) flame->Object().SetActive(flying);
   // At rest the ship sits on its dock, and an unloading starts with an empty bar.
-  if (!flying && body) body->anchoredPosition = {};
+  if (!flying && body) body->SetAnchoredPosition({});
   if (next == State::Unload) showUnloadProgress();
   if (progressBar) progressBar->Object().Parent()->SetActive(next == State::Unload);
   releaseEffect(GetWorld(), highlightFrame);
@@ -283,19 +283,19 @@ void FlyingShipUI::place() {
     if (state == State::FlyIn) out = 1 - out;
   }
   const float x = out * FlightDistance;
-  if (body) body->anchoredPosition = {x, 0};
+  if (body) body->SetAnchoredPosition({x, 0});
   if (auto* flame = jet.Get()) {
     // A flame never burns evenly: two waves of unrelated periods.
     const float t = ship.ClipTime();
     const float wave = 0.7f * std::sin(TwoPi * 9 * t) + 0.3f * std::sin(TwoPi * 20.7f * t + 1.3f);
-    flame->anchoredPosition = {x + JetOffset, 0};
-    flame->scale = {1 + 0.35f * wave, 1 + 0.12f * wave};
+    flame->SetAnchoredPosition({x + JetOffset, 0});
+    flame->SetScale({1 + 0.35f * wave, 1 + 0.12f * wave});
   }
 }
 
 void FlyingShipUI::showUnloadProgress() {
   // In whole canvas units (a pixel of the reference screen): most frames then change no bar.
-  if (auto* fill = progressFill.Get()) fill->sizeDelta.x = std::round(BarWidth * ship.UnloadFraction());
+  if (auto* fill = progressFill.Get()) fill->SetSizeDeltaX(std::round(BarWidth * ship.UnloadFraction()));
 }
 
 FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
@@ -310,7 +310,7 @@ FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
 
   auto& flame = art::AddShape(root, "Jet", {0.5f, 0.5f}, {JetOffset, 0}, JetSize, JetOuter, 0, "circle");
   auto* flameRect = flame.Object().Get<engine::UiRect>();
-  flameRect->pivot = {1, 0.5f};
+  flameRect->SetPivot({1, 0.5f});
   art::AddShape(flame.Object(), "Core", {1, 0.5f}, {0, 0}, JetSize * 0.55f, JetInner, 0, "circle");
   flame.Object().SetActive(false);
   ship.jet = flameRect;

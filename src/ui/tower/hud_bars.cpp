@@ -94,22 +94,24 @@ TopHudUI& CreateTopHud(engine::GameObject& canvas) {
   auto& world = canvas.GetWorld();
   auto& root = world.Create("TopHud", &canvas);
   auto& rect = root.Add<engine::UiRect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 0};
-  rect.pivot = {0.5f, 0};
-  rect.sizeDelta = {0, TopHudUI::Height};
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 0});
+  rect.SetPivot({0.5f, 0});
+  rect.SetSizeDelta({0, TopHudUI::Height});
   root.Add<engine::Image>(art::Bar);
   auto& bar = root.Add<TopHudUI>();
   auto& edge = art::AddShape(root, "Edge", {0.5f, 1}, {0, 0}, {0, 3}, art::BarEdge);
   auto& edgeRect = *edge.Object().Get<engine::UiRect>();
-  edgeRect.anchorMin = {0, 1};
-  edgeRect.anchorMax = {1, 1};
+  edgeRect.SetAnchorMin({0, 1});
+  edgeRect.SetAnchorMax({1, 1});
 
   // The level button covers the badge and the bar.
   auto& level = kit::AddButton(root, TopHudUI::LevelButtonId, "", {0, 0}, {200, 72}, false);
   auto& levelRect = *level.Object().Get<engine::UiRect>();
-  levelRect.anchorMin = levelRect.anchorMax = levelRect.pivot = {0, 0.5f};
-  levelRect.anchoredPosition = {10, 4};
+  levelRect.SetAnchorMin({0, 0.5f});
+  levelRect.SetAnchorMax({0, 0.5f});
+  levelRect.SetPivot({0, 0.5f});
+  levelRect.SetAnchoredPosition({10, 4});
   level.SetImages({"", {0, 0, 0, 0}}, {"", {255, 255, 255, 30}});
   bar.levelButton = &level;
   auto& badge = art::AddShape(level.Object(), "Badge", {0, 0.5f}, {6, 0}, {58, 58}, art::Gold, 0, "circle");
@@ -149,9 +151,9 @@ TopHudUI& CreateTopHud(engine::GameObject& canvas) {
   iconsRect.SetAnchored({1, 0.5f}, {-10, 0}, {0, IconSize});
   // The row grows to the left: its right edge stays where it is.
   auto& layout = icons.Add<engine::LinearLayout>();
-  layout.axis = engine::LinearLayout::Axis::Horizontal;
-  layout.spacing = 8;
-  layout.fitContent = true;
+  layout.SetAxis(engine::LinearLayout::Axis::Horizontal);
+  layout.SetSpacing(8);
+  layout.SetFitContent(true);
   bar.iconList = &icons;
   return bar;
 }
@@ -170,15 +172,15 @@ BottomHudUI& CreateBottomHud(engine::GameObject& canvas) {
   auto& world = canvas.GetWorld();
   auto& root = world.Create("BottomHud", &canvas);
   auto& rect = root.Add<engine::UiRect>();
-  rect.anchorMin = {0, 1};
-  rect.anchorMax = {1, 1};
-  rect.pivot = {0.5f, 1};
-  rect.sizeDelta = {0, BottomHudUI::Height};
+  rect.SetAnchorMin({0, 1});
+  rect.SetAnchorMax({1, 1});
+  rect.SetPivot({0.5f, 1});
+  rect.SetSizeDelta({0, BottomHudUI::Height});
   root.Add<engine::Image>(art::Bar);
   auto& edge = art::AddShape(root, "Edge", {0.5f, 0}, {0, 0}, {0, 3}, art::BarEdge);
   auto& edgeRect = *edge.Object().Get<engine::UiRect>();
-  edgeRect.anchorMin = {0, 0};
-  edgeRect.anchorMax = {1, 0};
+  edgeRect.SetAnchorMin({0, 0});
+  edgeRect.SetAnchorMax({1, 0});
   auto& bar = root.Add<BottomHudUI>();
   bar.inventoryButton = &barButton(root, BottomHudUI::InventoryButtonId, "Hud.Items", "chest", art::Gold, -170);
   bar.mapButton = &barButton(root, BottomHudUI::MapButtonId, "Hud.Map", "star", art::Milestone, 0);

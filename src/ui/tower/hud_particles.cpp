@@ -136,8 +136,8 @@ bool HudParticleManager::move(Flying& particle, float dt) {
   const float drawn = std::ceil(grown * 4) / 4;
   if (auto* object = GetWorld().Find(particle.objectId)) {
     auto* rect = object->Get<engine::UiRect>();
-    rect->anchoredPosition = particle.position;
-    rect->sizeDelta = particle.size * drawn;
+    rect->SetAnchoredPosition(particle.position);
+    rect->SetSizeDelta(particle.size * drawn);
     auto* image = object->Get<engine::Image>();
     image->color.a = static_cast<uint8_t>(255 * std::clamp(grown, 0.0f, 1.0f));
   }

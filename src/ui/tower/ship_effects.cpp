@@ -44,7 +44,7 @@ void PulseEffect::OnUpdate() {
   if (rect == nullptr) return;
   elapsed += deltaTime(*this);
   const float wave = std::sin(TwoPi * frequency * elapsed);
-  rect->scale = {1 + amplitude.x * wave, 1 + amplitude.y * wave};
+  rect->SetScale({1 + amplitude.x * wave, 1 + amplitude.y * wave});
 }
 
 const engine::PoolTemplate& ShipTapIndicator::PoolTemplate() {
@@ -69,7 +69,7 @@ void ShipTapIndicator::OnPooledInit() {
 
 void ShipTapIndicator::OnUpdate() {
   elapsed += deltaTime(*this);
-  if (auto* marker = dot.Get()) marker->anchoredPosition = {0, -4 * std::abs(std::sin(TwoPi * 0.9f * elapsed))};
+  if (auto* marker = dot.Get()) marker->SetAnchoredPosition({0, -4 * std::abs(std::sin(TwoPi * 0.9f * elapsed))});
   place();
 }
 
@@ -84,9 +84,10 @@ void ShipTapIndicator::place() {
   if (toScreen.scale.x == 0 || toScreen.scale.y == 0) return;
   const engine::Vec2 centre = ship->ScreenRect().Center();
   const engine::Rect& area = parentRect->LocalRect();
-  own->anchorMin = own->anchorMax = {0, 0};
-  own->anchoredPosition = {(centre.x - toScreen.offset.x) / toScreen.scale.x - area.x,
-                           (centre.y - toScreen.offset.y) / toScreen.scale.y - area.y - Lift};
+  own->SetAnchorMin({0, 0});
+  own->SetAnchorMax({0, 0});
+  own->SetAnchoredPosition({(centre.x - toScreen.offset.x) / toScreen.scale.x - area.x,
+                            (centre.y - toScreen.offset.y) / toScreen.scale.y - area.y - Lift});
 }
 
 const engine::PoolTemplate& ShipHighlightMarker::PoolTemplate() {
@@ -156,7 +157,7 @@ void ShipSpawnBurst::show(float t) {
     shape->color.a = alpha;
     if (auto* rect = shape->Object().Get<engine::UiRect>()) {
       const float s = 0.3f + 1.9f * spread;
-      rect->scale = {s, s};
+      rect->SetScale({s, s});
     }
   }
   for (int i = 0; i < SparkCount; ++i) {
@@ -165,7 +166,7 @@ void ShipSpawnBurst::show(float t) {
     spark->color.a = alpha;
     const float angle = TwoPi * static_cast<float>(i) / SparkCount;
     if (auto* rect = spark->Object().Get<engine::UiRect>()) {
-      rect->anchoredPosition = {std::cos(angle) * SparkReach * spread, std::sin(angle) * SparkReach * spread};
+      rect->SetAnchoredPosition({std::cos(angle) * SparkReach * spread, std::sin(angle) * SparkReach * spread});
     }
   }
 }

@@ -30,7 +30,7 @@ constexpr float VipFloorHeight = 120;
 constexpr float BasementHeight = 84;
 
 void placeAt(engine::GameObject& object, float top) {
-  object.Get<engine::UiRect>()->anchoredPosition = {0, top};
+  object.Get<engine::UiRect>()->SetAnchoredPosition({0, top});
 }
 
 // A part of the stack: centred, hanging from its top edge.
@@ -219,12 +219,12 @@ void TowerUI::placeStack() {
   }
   if (auto* behind = shaft.Get()) {
     auto* rect = behind->Get<engine::UiRect>();
-    rect->anchoredPosition = {0, shaftTop};
-    rect->sizeDelta = {StackWidth - 60, top - shaftTop};
+    rect->SetAnchoredPosition({0, shaftTop});
+    rect->SetSizeDelta({StackWidth - 60, top - shaftTop});
   }
   placeAt(*basement.Get(), top);
   top += BasementHeight + BottomOffset;
-  floorLayer->Get<engine::UiRect>()->sizeDelta.y = top;
+  floorLayer->Get<engine::UiRect>()->SetSizeDeltaY(top);
   placedForHeight = viewportHeight;
   if (atGround && scrollView) scrollView->SetNormalizedPosition({0, 1});
 }
@@ -248,7 +248,7 @@ void TowerUI::SetProgress(const Tamsel::SaveGame::DB::TowersTowerSuspendState& s
 }
 
 void TowerUI::SetScrolling(bool enabled) {
-  if (scrollView) scrollView->vertical = enabled;
+  if (scrollView) scrollView->SetVertical(enabled);
 }
 
 void TowerUI::ClaimOfferedFloor() {
@@ -429,9 +429,9 @@ TowerUI& CreateTowerView(engine::GameObject& canvas) {
 
   auto& layer = world.Create("FloorLayer", &root);
   auto& layerRect = layer.Add<engine::UiRect>();
-  layerRect.anchorMin = {0, 0};
-  layerRect.anchorMax = {1, 0};
-  layerRect.pivot = {0.5f, 0};
+  layerRect.SetAnchorMin({0, 0});
+  layerRect.SetAnchorMax({1, 0});
+  layerRect.SetPivot({0.5f, 0});
   scroll.SetContent(layer);
   view.floorLayer = &layer;
   parallax.reference = &layerRect;
@@ -439,11 +439,11 @@ TowerUI& CreateTowerView(engine::GameObject& canvas) {
   // The city on the horizon and the tower's shaft behind the floors scroll with the tower.
   auto& horizon = world.Create("Horizon", &layer);
   auto& horizonRect = horizon.Add<engine::UiRect>();
-  horizonRect.anchorMin = {0, 1};
-  horizonRect.anchorMax = {1, 1};
-  horizonRect.pivot = {0.5f, 1};
-  horizonRect.sizeDelta = {0, 900};
-  horizonRect.anchoredPosition = {0, -TowerUI::BottomOffset + 40};
+  horizonRect.SetAnchorMin({0, 1});
+  horizonRect.SetAnchorMax({1, 1});
+  horizonRect.SetPivot({0.5f, 1});
+  horizonRect.SetSizeDelta({0, 900});
+  horizonRect.SetAnchoredPosition({0, -TowerUI::BottomOffset + 40});
   art::AddShape(horizon, "Glow", {0.5f, 1}, {0, 0}, {900, 900}, art::Horizon, 0, "glow");
   art::AddShape(horizon, "City", {0.5f, 1}, {0, 0}, {560, 300}, art::City, 0, "skyline");
   view.shaft = &art::AddShape(layer, "Shaft", {0.5f, 0}, {0, 0}, {0, 0}, art::Shaft).Object();

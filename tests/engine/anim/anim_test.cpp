@@ -85,8 +85,8 @@ TEST(AnimationClip, AppliesTracksToTheObjectAndItsDescendantsByPath) {
       .AddTrack("Flag", AnimProperty::Active, {{0, 0}, {0.5f, 1}})
       .AddTrack("Panel/Missing", AnimProperty::Alpha, {{0, 5}});
   clip.Apply(root, 0.25f);
-  EXPECT_EQ(iconRect.scale, (Vec2{0.5f, 0.5f})) << "keys given out of order are sorted";
-  EXPECT_FLOAT_EQ(iconRect.anchoredPosition.y, -75);
+  EXPECT_EQ(iconRect.Scale(), (Vec2{0.5f, 0.5f})) << "keys given out of order are sorted";
+  EXPECT_FLOAT_EQ(iconRect.AnchoredPosition().y, -75);
   EXPECT_FLOAT_EQ(rootGroup.alpha, 0.25f);
   EXPECT_FALSE(flag.ActiveSelf());
   clip.Apply(root, 0.5f);
@@ -159,7 +159,7 @@ TEST(AnimationPlayer, SetTimeContinuesFromThereWithoutTheSkippedEvents) {
   EXPECT_FLOAT_EQ(player.Time(), 0.5f);
   EXPECT_FLOAT_EQ(player.NormalizedTime(), 0.5f);
   f.host.RunFrames(1);
-  EXPECT_FLOAT_EQ(f.object.Get<UiRect>()->anchoredPosition.x, 62.5f);
+  EXPECT_FLOAT_EQ(f.object.Get<UiRect>()->AnchoredPosition().x, 62.5f);
   f.host.RunFrames(4);
   EXPECT_EQ(f.events, Events{"Late"});
   EXPECT_FALSE(player.IsPlaying());
@@ -250,7 +250,7 @@ TEST(Animator, EntersTheDefaultStateAndFollowsTheNextState) {
   EXPECT_TRUE(animator.IsPlaying());
   f.host.RunFrames(1);
   EXPECT_EQ(animator.CurrentState(), "Hover") << "the clip ended: its next state";
-  EXPECT_FLOAT_EQ(f.object.Get<UiRect>()->anchoredPosition.x, 0);
+  EXPECT_FLOAT_EQ(f.object.Get<UiRect>()->AnchoredPosition().x, 0);
   f.host.RunFrames(20);
   EXPECT_EQ(animator.CurrentState(), "Hover") << "a looping state stays";
   EXPECT_TRUE(animator.IsPlaying());
@@ -259,7 +259,7 @@ TEST(Animator, EntersTheDefaultStateAndFollowsTheNextState) {
   animator.SetTrigger("leave");
   f.host.RunFrames(1);
   EXPECT_EQ(animator.CurrentState(), "FlyOut");
-  EXPECT_FLOAT_EQ(f.object.Get<UiRect>()->anchoredPosition.x, 50) << "the state's speed of 2";
+  EXPECT_FLOAT_EQ(f.object.Get<UiRect>()->AnchoredPosition().x, 50) << "the state's speed of 2";
   f.host.RunFrames(1);
   EXPECT_FALSE(animator.IsPlaying());
   EXPECT_EQ(f.events, Events{"Gone"});

@@ -29,11 +29,11 @@ TEST(UiRect, ResolvesAnchorsPivotAndRelativeSize) {
   };
   for (const RectCase& c : cases) {
     UiRect rect;
-    rect.anchorMin = c.anchorMin;
-    rect.anchorMax = c.anchorMax;
-    rect.pivot = c.pivot;
-    rect.anchoredPosition = c.position;
-    rect.sizeDelta = c.sizeDelta;
+    rect.SetAnchorMin(c.anchorMin);
+    rect.SetAnchorMax(c.anchorMax);
+    rect.SetPivot(c.pivot);
+    rect.SetAnchoredPosition(c.position);
+    rect.SetSizeDelta(c.sizeDelta);
     EXPECT_EQ(rect.Resolve(parent), c.expected) << c.name;
   }
   UiRect stretched;
@@ -70,9 +70,9 @@ TEST(UiLayout, ResolvesNestedRectanglesToPixelsHeadless) {
   inset.Add<UiRect>().SetStretch(5, 5, 5, 5);
   GameObject& grown = f.MakeWidget(panel, "Grown", {0, 0, 20, 10});
   UiRect& grownRect = *grown.Get<UiRect>();
-  grownRect.pivot = {0.5f, 0.5f};
-  grownRect.anchoredPosition = {10, 5};  // centre at the panel's corner + (10, 5)
-  grownRect.scale = {2, 2};
+  grownRect.SetPivot({0.5f, 0.5f});
+  grownRect.SetAnchoredPosition({10, 5});  // centre at the panel's corner + (10, 5)
+  grownRect.SetScale({2, 2});
   // Children of a scaled widget scale with it, about its pivot.
   GameObject& grownChild = f.MakeWidget(grown, "Child", {0, 0, 10, 5});
 
@@ -85,7 +85,7 @@ TEST(UiLayout, ResolvesNestedRectanglesToPixelsHeadless) {
   EXPECT_EQ(grownChild.Get<UiRect>()->ScreenRect(), (Rect{0, 30, 40, 20}));
 
   // Layout follows changes in the next frame.
-  panel.Get<UiRect>()->anchoredPosition = {0, 0};
+  panel.Get<UiRect>()->SetAnchoredPosition({0, 0});
   f.host.RunFrames(1);
   EXPECT_EQ(panel.Get<UiRect>()->ScreenRect(), (Rect{0, 0, 200, 100}));
 }
@@ -95,10 +95,9 @@ TEST(UiLayout, LinearLayoutStacksActiveChildrenAndFitsItsLength) {
   GameObject& canvas = f.MakeCanvas("Canvas");
   GameObject& list = f.MakeWidget(canvas, "List", {0, 0, 100, 0});
   auto& layout = list.Add<LinearLayout>();
-  layout.spacing = 10;
-  layout.paddingStart = 5;
-  layout.paddingEnd = 3;
-  layout.fitContent = true;
+  layout.SetSpacing(10);
+  layout.SetPadding(5, 3);
+  layout.SetFitContent(true);
   GameObject& a = f.MakeWidget(list, "A", {0, 0, 100, 20});
   GameObject& hidden = f.MakeWidget(list, "Hidden", {0, 0, 100, 30});
   GameObject& b = f.MakeWidget(list, "B", {0, 0, 100, 40});
@@ -123,7 +122,7 @@ struct ScrollFixture : UiFixture {
     GameObject& viewport = MakeWidget(canvas, "Viewport", {0, 100, 100, 100});
     view = &viewport.Add<ScrollView>();
     GameObject& content = MakeWidget(viewport, "Content", {0, 0, 100, 0});
-    content.Add<LinearLayout>().fitContent = true;
+    content.Add<LinearLayout>().SetFitContent(true);
     for (int i = 0; i < 10; ++i) MakeWidget(content, "Row" + std::to_string(i), {0, 0, 100, 30});
     view->SetContent(content);
     contentRect = content.Get<UiRect>();
