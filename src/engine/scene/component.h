@@ -68,6 +68,11 @@ class Component {
   uint64_t sequence = 0;  // creation order across the world
   bool enabled = true;
   bool started = false;
+  // Which of the per-frame callbacks its class overrides (set when added), so the world calls
+  // only those.
+  bool hasStart = true;
+  bool hasUpdate = true;
+  bool hasLateUpdate = true;
   bool receivedEnable = false;  // OnEnable delivered and not yet matched by OnDisable
 };
 

@@ -39,6 +39,10 @@ class GameObject {
   T& Add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    // A class that declares none of these callbacks has the type of Component's member.
+    owned->hasStart = !std::is_same_v<decltype(&T::OnStart), void (Component::*)()>;
+    owned->hasUpdate = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+    owned->hasLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
     T& component = *owned;
     attach(std::move(owned));
     return component;

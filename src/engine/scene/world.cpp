@@ -53,28 +53,35 @@ void World::logFailedCallback(Component& component, const char* callback, const 
 void World::registerComponent(Component& component) {
   component.sequence = nextComponentSequence++;
   components.push_back(&component);
+  if (component.hasStart || component.hasUpdate || component.hasLateUpdate) unstarted.push_back(&component);
+  if (component.hasUpdate) updating.push_back(&component);
+  if (component.hasLateUpdate) lateUpdating.push_back(&component);
   ++componentsVersion;
 }
 
+// By index: a start may add components, which start in the same pass.
 void World::StartPending() {
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i];
+  bool anyStarted = false;
+  for (size_t i = 0; i < unstarted.size(); ++i) {
+    Component* c = unstarted[i];
     if (c->started || !c->IsActiveAndEnabled()) continue;
     c->started = true;
-    Invoke(*c, "OnStart", [c] { c->OnStart(); });
+    anyStarted = true;
+    if (c->hasStart) Invoke(*c, "OnStart", [c] { c->OnStart(); });
   }
+  if (anyStarted) std::erase_if(unstarted, [](const Component* c) { return c->started; });
 }
 
 void World::Update() {
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i];
+  for (size_t i = 0; i < updating.size(); ++i) {
+    Component* c = updating[i];
     if (c->started && c->IsActiveAndEnabled()) Invoke(*c, "OnUpdate", [c] { c->OnUpdate(); });
   }
 }
 
 void World::LateUpdate() {
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i];
+  for (size_t i = 0; i < lateUpdating.size(); ++i) {
+    Component* c = lateUpdating[i];
     if (c->started && c->IsActiveAndEnabled()) {
       Invoke(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
     }
@@ -123,7 +130,11 @@ void World::teardown(std::vector<GameObject*> roots) {
   for (auto* root : roots) {
     if (root->parent != nullptr && root->parent->alive) std::erase(root->parent->children, root);
   }
-  std::erase_if(components, [](Component* c) { return !c->Object().alive; });
+  const auto torn = [](const Component* c) { return !c->Object().alive; };
+  std::erase_if(components, torn);
+  std::erase_if(unstarted, torn);
+  std::erase_if(updating, torn);
+  std::erase_if(lateUpdating, torn);
   ++componentsVersion;
   for (auto* o : doomed) objects.erase(o->InstanceId());
 }

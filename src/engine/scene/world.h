@@ -119,6 +119,11 @@ class World {
   RoutineScheduler routines{time};
   std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects;
   std::vector<Component*> components;  // creation order
+  // Those of them that have OnStart, OnUpdate or OnLateUpdate: not started yet, updating, late
+  // updating (creation order too).
+  std::vector<Component*> unstarted;
+  std::vector<Component*> updating;
+  std::vector<Component*> lateUpdating;
   uint64_t componentsVersion = 1;
   mutable std::unordered_map<std::type_index, KindList> kinds;
   uint64_t nextInstanceId = 1;
