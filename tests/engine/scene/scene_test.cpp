@@ -69,6 +69,46 @@ TEST(Component, DeactivatingAParentDisablesTheSubtree) {
   EXPECT_EQ(events, (Events{"child.OnEnable", "child.OnUpdate"}));
 }
 
+// Only late updates of its own; the rest it inherits from Recorder.
+class LateRecorder : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void OnLateUpdate() override { Recorder::OnUpdate(); }
+};
+
+// Starts a recorder on its object from its OnStart, and has no per-frame callback of its own.
+class Spawner : public Component {
+ public:
+  explicit Spawner(Events* events) : events(events) {}
+  void OnStart() override { Object().Add<Recorder>(events, "spawned"); }
+
+ private:
+  Events* events;
+};
+
+// The world calls the per-frame callbacks only where a class declares them, so inherited ones,
+// components without any, and components started by another's start must each still be heard.
+TEST(Component, InheritedCallbacksRunAndStartsAddedDuringAStartRunInTheSamePass) {
+  Events events;
+  HeadlessHost host;
+  auto& object = host.GetWorld().Create("a");
+  object.Add<Component>();
+  object.Add<LateRecorder>(&events, "late");
+  object.Add<Spawner>(&events);
+  host.RunFrames(1);
+  EXPECT_EQ(events, (Events{"late.OnCreate", "late.OnEnable", "late.OnStart", "spawned.OnCreate",
+                            "spawned.OnEnable", "spawned.OnStart", "late.OnUpdate", "spawned.OnUpdate",
+                            "late.OnUpdate"}))
+      << "the late update reports as OnUpdate, after every update";
+  events.clear();
+  object.SetActive(false);
+  object.SetActive(true);
+  host.RunFrames(1);
+  EXPECT_EQ(events, (Events{"late.OnDisable", "spawned.OnDisable", "late.OnEnable", "spawned.OnEnable",
+                            "late.OnUpdate", "spawned.OnUpdate", "late.OnUpdate"}))
+      << "started once";
+}
+
 // Activity is kept per object rather than looked up the parent chain, so every way of changing it
 // (own flag, an ancestor's flag, moving under another parent) must reach the whole subtree.
 TEST(GameObject, ActivityFollowsOwnFlagsAncestorsAndReparenting) {
