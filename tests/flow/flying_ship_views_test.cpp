@@ -207,15 +207,52 @@ TEST(FlyingShipViews, TheUnloadingBarFillsWithTheUnloadingInWholeUnits) {
   ASSERT_TRUE(f.BootToTower());
   f.host.RunFrames(1);
   ui::FlyingShipUI& ship = *f.Dock(1, 0).ship;
+  EXPECT_EQ(ship.ProgressBar(), nullptr) << "a ship at its dock holds no bar";
   ASSERT_EQ(ship.Round().UnloadTime(), 4);
   ship.SetProgress(4.0f / 6);  // 1 s out, 1 s in, 2 of the 4 s unloaded
   f.host.RunFrames(1);
   ASSERT_EQ(ship.ShipState(), State::Unload);
-  EXPECT_TRUE(ship.progressBar->Object().ActiveInHierarchy());
-  EXPECT_FLOAT_EQ(ship.progressFill->SizeDelta().x, 29) << "56 x 2.1 / 4 = 29.4";
+  ui::ShipProgressBar* bar = ship.ProgressBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(bar->fill->SizeDelta().x, 56);
+  EXPECT_FLOAT_EQ(bar->mask->SizeDelta().x, 29) << "56 x 2.1 / 4 = 29.4";
   f.host.RunFrames(18);
   ASSERT_EQ(ship.ShipState(), State::Unload);
-  EXPECT_FLOAT_EQ(ship.progressFill->SizeDelta().x, 55) << "56 x 3.9 / 4 = 54.6";
+  EXPECT_FLOAT_EQ(bar->mask->SizeDelta().x, 55) << "56 x 3.9 / 4 = 54.6";
+  EXPECT_FLOAT_EQ(bar->Alpha(), 1) << "faded in";
+}
+
+// The bar fades in over its easing time from transparent, fades out when the unloading ends, and
+// goes back to the pool once faded: the next unloading takes a transparent bar again.
+TEST(FlyingShipViews, TheUnloadingBarFadesInAndOutAndGoesBackToThePool) {
+  ShipFixture f;
+  ASSERT_TRUE(f.BootToTower());
+  f.host.RunFrames(1);
+  ui::FlyingShipUI& ship = *f.Dock(1, 0).ship;
+  ship.SetProgress(2.0f / 6);  // just arrived: the whole unloading ahead
+  f.host.RunFrames(2);
+  ui::ShipProgressBar* bar = ship.ProgressBar();
+  ASSERT_NE(bar, nullptr);
+  const float fade = bar->easingTime;
+  ASSERT_GT(fade, 0);
+  EXPECT_GT(bar->Alpha(), 0);
+  EXPECT_LT(bar->Alpha(), 1) << "the fade-in has only begun";
+  EXPECT_TRUE(bar->IsFading());
+  f.host.RunFor(fade);
+  EXPECT_FLOAT_EQ(bar->Alpha(), 1);
+  EXPECT_FALSE(bar->IsFading());
+
+  ASSERT_TRUE(f.host.RunUntil([&] { return ship.ShipState() == State::Hover; }, 10));
+  ASSERT_EQ(ship.ProgressBar(), bar) << "kept while it fades out";
+  EXPECT_TRUE(bar->FadingOut());
+  f.host.RunFor(fade + 0.05);
+  EXPECT_EQ(ship.ProgressBar(), nullptr) << "given back once faded";
+  EXPECT_FALSE(bar->Object().ActiveSelf());
+
+  ship.SetProgress(2.0f / 6);
+  f.host.RunFrames(1);
+  ASSERT_EQ(ship.ProgressBar(), bar) << "the pool's one free bar";
+  EXPECT_LT(bar->Alpha(), 1) << "a bar taken again starts transparent";
 }
 
 TEST(FlyingShipViews, TheTapIndicatorHoversOverTheShipInItsContainerOrOnTheShip) {
@@ -319,7 +356,7 @@ TEST(FlyingShipViews, AShipReturnedToThePoolComesBackFreshAndAnswersTapsAgain) {
   ui::FloorDockUI& dock = f.Dock(1, 0);
   ui::FlyingShipUI* ship = dock.ship;
   ASSERT_TRUE(f.host.RunUntil([&] { return ship->ShipState() == State::Unload; }, 10));
-  ASSERT_TRUE(ship->progressBar->Object().ActiveInHierarchy());
+  ASSERT_NE(ship->ProgressBar(), nullptr);
   ASSERT_TRUE(ui::UIManager::Instance().IsRegistered("ship_1_0"));
 
   auto* pools = ui::PooledObjectManager::Instance();
@@ -331,7 +368,7 @@ TEST(FlyingShipViews, AShipReturnedToThePoolComesBackFreshAndAnswersTapsAgain) {
   EXPECT_TRUE(ship->HoloMode());
   EXPECT_EQ(ship->InterfaceId(), "");
   EXPECT_FALSE(ui::UIManager::Instance().IsRegistered("ship_1_0")) << "its id is given up";
-  EXPECT_FALSE(ship->progressBar->Object().ActiveInHierarchy()) << "its progress bar is let go";
+  EXPECT_EQ(ship->ProgressBar(), nullptr) << "its progress bar is let go";
   ship->button->InjectClick();
   EXPECT_EQ(ship->ShipState(), State::Disabled) << "a released ship ignores taps";
   EXPECT_EQ(placeholderTaps, 0);

@@ -29,15 +29,12 @@ const Logger log("FlyingShip-UI");
 constexpr engine::Color ShipColor{150, 220, 255, 255};
 constexpr engine::Color VipShipColor{255, 204, 72, 255};
 constexpr engine::Color PlaceholderColor{150, 220, 255, 60};
-constexpr engine::Color BarColor{110, 230, 120, 255};
-constexpr engine::Color BarTrack{10, 14, 30, 200};
 constexpr engine::Color JetOuter{255, 140, 40, 220};
 constexpr engine::Color JetInner{255, 240, 160, 255};
 constexpr engine::Vec2 ShipSize{64, 36};
 constexpr engine::Vec2 JetSize{26, 14};
 // From the ship's centre to the base of its flame, just inside the tail.
 constexpr float JetOffset = -ShipSize.x / 2 + 4;
-constexpr float BarWidth = 56;
 constexpr float TwoPi = 2 * std::numbers::pi_v<float>;
 // How many coins fly to the credits display per delivery.
 constexpr int DeliveryParticles = 4;
@@ -90,6 +87,7 @@ void FlyingShipUI::OnPooledInit() {
 void FlyingShipUI::OnPooledRelease() {
   answersTaps = false;
   Reset(services);
+  releaseProgressBar();
   DisableHighlight();
   if (SpawnBurst() != nullptr) releaseEffect(GetWorld(), spawnBurst);
   spawnBurst = 0;
@@ -205,8 +203,11 @@ void FlyingShipUI::onStateChanged(State, State next) {
   if (auto* flame = jet.Get()) flame->Object().SetActive(flying);
   // At rest the ship sits on its dock, and an unloading starts with an empty bar.
   if (!flying && body) body->SetAnchoredPosition({});
-  if (next == State::Unload) showUnloadProgress();
-  if (progressBar) progressBar->Object().Parent()->SetActive(next == State::Unload);
+  if (next == State::Unload) {
+    showUnloadProgress();
+  } else if (auto* bar = ProgressBar()) {
+    bar->FadeOut();
+  }
   releaseEffect(GetWorld(), highlightFrame);
   releaseEffect(GetWorld(), tapIndicator);
   if (waitsForTap(next)) {
@@ -293,10 +294,30 @@ void FlyingShipUI::place() {
   }
 }
 
-void FlyingShipUI::showUnloadProgress() {
-  // In whole canvas units (a pixel of the reference screen): most frames then change no bar.
-  if (auto* fill = progressFill.Get()) fill->SetSizeDeltaX(std::round(BarWidth * ship.UnloadFraction()));
+ShipProgressBar* FlyingShipUI::ProgressBar() const {
+  auto* object = progressBar != 0 ? GetWorld().Find(progressBar) : nullptr;
+  return object != nullptr && object->ActiveSelf() ? object->Get<ShipProgressBar>() : nullptr;
 }
+
+// The first frame of an unloading takes a bar and fades it in; a bar still fading out from the
+// last unloading fades back in from where it is.
+void FlyingShipUI::showUnloadProgress() {
+  auto* bar = ProgressBar();
+  if (bar == nullptr) {
+    auto* container = progressBarContainer.Get();
+    progressBar = takeEffect(ShipProgressBar::PoolTemplate(), container != nullptr ? *container : Object());
+    bar = ProgressBar();
+    if (bar == nullptr) return;
+    bar->SetSize(progressBarSize);
+    bar->fadeOutCallbacks.Add([this] { releaseProgressBar(); });
+    bar->FadeIn();
+  } else if (bar->FadingOut()) {
+    bar->FadeIn();
+  }
+  bar->SetProgress(ship.UnloadFraction());
+}
+
+void FlyingShipUI::releaseProgressBar() { releaseEffect(GetWorld(), progressBar); }
 
 FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
   auto& world = root.GetWorld();
@@ -327,16 +348,10 @@ FlyingShipUI& FlyingShipUI::build(engine::GameObject& root) {
   ship.bodyImage = &image;
   ship.button = &button;
 
-  auto& barObject = world.Create("ProgressBar", &root);
-  barObject.Add<engine::UiRect>().SetAnchored({0.5f, 0}, {0, -8}, {BarWidth + 4, 10});
-  barObject.Add<engine::Image>(BarTrack, 5).raycastTarget = false;
-  auto& fillObject = world.Create("Fill", &barObject);
-  auto& fillRect = fillObject.Add<engine::UiRect>();
-  fillRect.SetAnchored({0, 0.5f}, {2, 0}, {0, 6});
-  ship.progressFill = &fillRect;
-  ship.progressBar = &fillObject.Add<engine::Image>(BarColor, 3);
-  ship.progressBar->raycastTarget = false;
-  barObject.SetActive(false);
+  // The unloading's bar hangs below the ship.
+  auto& barSlot = world.Create("ProgressBarSlot", &root);
+  barSlot.Add<engine::UiRect>().SetAnchored({0.5f, 0}, {0, -8}, {0, 0});
+  ship.progressBarContainer = &barSlot;
   return ship;
 }
 

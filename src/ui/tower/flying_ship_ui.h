@@ -21,6 +21,7 @@
 #include "ui/menu_sound.h"
 #include "ui/tower/effect_widgets.h"
 #include "ui/tower/ship_effects.h"
+#include "ui/tower/ship_progress_bar.h"
 #include "ui/tower/tower_view_services.h"
 
 namespace varnok::ui {
@@ -53,9 +54,9 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   // The parts the ship's template makes.
   LiveRef<engine::UiRect> body;
   LiveRef<engine::Image> bodyImage;
-  LiveRef<engine::Image> progressBar;
-  // The bar's fill, as wide as the unloading has come.
-  LiveRef<engine::UiRect> progressFill;
+  // Where the unloading's bar goes (the ship itself when unset), and its size there.
+  ObjectRef progressBarContainer;
+  engine::Vec2 progressBarSize{60, 10};
   LiveRef<ShipButton> button;
   // The delivery's amount, rising from the dock.
   // The flame behind the hull, shown while the ship flies.
@@ -94,6 +95,9 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   ShipTapIndicator* TapIndicator() const;
   bool ShowsHighlightFrame() const { return highlightFrame != 0; }
   ShipSpawnBurst* SpawnBurst() const;
+  // The unloading's bar while the ship has one: from the start of an unloading until its fade-out
+  // after it has ended.
+  ShipProgressBar* ProgressBar() const;
   float Progress() const { return ship.Progress(); }
   // Needs the figures first (SetBalancing does them).
   void SetProgress(float progress) { ship.SetProgress(progress); }
@@ -118,6 +122,7 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   bool waitsForTap(State state) const;
   void showTapIndicator();
   void showUnloadProgress();
+  void releaseProgressBar();
   void deliver();
   void onTap();
   void place();
@@ -135,6 +140,7 @@ class FlyingShipUI final : public engine::Component, public engine::IPoolable {
   uint64_t highlightMarker = 0;
   uint64_t highlightFrame = 0;
   uint64_t spawnBurst = 0;
+  uint64_t progressBar = 0;
 };
 
 // A fresh ship from the scene's pool under `parent`; a new one where the scene has no pool.
