@@ -239,13 +239,17 @@ int play(const Plan& plan, game::GameServices& services, engine::LinuxPlatform& 
     scriptFailure = std::current_exception();
   }
   host.Quit();
-  // Preferences that cannot be stored fail the run, yet the report is still written.
+  // Preferences that cannot be stored fail the run, yet the report is still written. A data
+  // folder held by another game process keeps that process's preferences.
   bool preferencesSaved = true;
-  try {
-    platform.Services().preferences.Save();
-  } catch (const std::runtime_error& e) {
-    log.Error(std::string("Cannot store the preferences: ") + e.what());
-    preferencesSaved = false;
+  const auto* database = services.saveGame->Database();
+  if (database == nullptr || !database->FolderInUseElsewhere()) {
+    try {
+      platform.Services().preferences.Save();
+    } catch (const std::runtime_error& e) {
+      log.Error(std::string("Cannot store the preferences: ") + e.what());
+      preferencesSaved = false;
+    }
   }
 
   bool reportWritten = true;

@@ -123,7 +123,9 @@ void GameDBContext::lockFolder() {
   const std::filesystem::path file = directory / LockFileName;
   try {
     folderLock = files.LockExclusive(file);
+    folderInUseElsewhere = false;
   } catch (const engine::FileLockedError& error) {
+    folderInUseElsewhere = true;
     const std::string holder =
         error.HolderPid() ? " (pid " + std::to_string(*error.HolderPid()) + ")" : "";
     throw DataFolderInUseException("The data folder " + directory.string() +

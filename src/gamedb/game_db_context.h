@@ -83,6 +83,9 @@ class GameDBContext {
   engine::Task<> Initialize(std::vector<const GameDBType*> types);
 
   OperationMode Mode() const { return mode; }
+  // An initialization found the data folder held by another game process: what lies in the
+  // folder is that process's to write.
+  bool FolderInUseElsewhere() const { return folderInUseElsewhere; }
   bool IsInitialized() const { return mode == OperationMode::Initialized; }
 
   // The partition of type T; refused unless initialized. Fetch it again after every
@@ -215,6 +218,7 @@ class GameDBContext {
   std::filesystem::path directory;
   GameDBHelper gameDBHelper;
   std::unique_ptr<engine::FileLock> folderLock;
+  bool folderInUseElsewhere = false;
   std::unique_ptr<FileGameDB> db;
   std::unique_ptr<TransactionManager> transactionManager;
   OperationMode mode = OperationMode::NotInitialized;

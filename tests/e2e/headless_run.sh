@@ -61,6 +61,24 @@ set -e
 grep -q 'Cannot store the preferences: ' "$work/prefs-log.txt" || fail "no preferences error: $(tail -n 3 "$work/prefs-log.txt")"
 grep -q '"lifecycleState": "Tower"' "$work/prefs.json" || fail "preferences report: $(cat "$work/prefs.json" 2>&1)"
 
+# A second game on a folder that another process holds ends with exit code 1, naming the holder,
+# and leaves the folder's files (the preferences among them) to the holder.
+flock "$work/data/game.lock" sleep 30 &
+holder=$!
+for _ in $(seq 100); do [ -n "$(pgrep -P "$holder")" ] && break; sleep 0.05; done
+# A write replaces a file (a new inode) even where its bytes stay the same.
+held() { (cd "$work/data" && stat -c '%n %i %s %y' preferences.json transaction_v6.dat lang.dat settings.dat); }
+before=$(held)
+set +e
+"$game" --headless --seconds 5 --data-dir "$work/data" > "$work/second-log.txt" 2> "$work/second-err.txt"
+code=$?
+set -e
+pkill -P "$holder" 2>/dev/null; wait "$holder" 2>/dev/null || true
+[ "$code" = 1 ] || fail "second process exit code $code"
+grep -q 'is in use by another game process' "$work/second-err.txt" || fail "second process message: $(cat "$work/second-err.txt")"
+[ "$(held)" = "$before" ] \
+  || fail "the second process wrote into the held folder"
+
 # A run that reaches no tower is no success, and --help answers on standard output.
 set +e
 "$game" --headless --seconds 0 --data-dir "$work/zero" > /dev/null 2> "$work/zero-err.txt"
