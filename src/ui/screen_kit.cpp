@@ -81,6 +81,14 @@ engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, cons
   return label;
 }
 
+engine::Text& AddRowLabel(engine::GameObject& parent, const std::string& name, engine::Vec2 position,
+                          engine::Vec2 size, float fontSize) {
+  auto& label = AddLabel(parent, name, "", position, size, fontSize);
+  label.horizontal = engine::TextAlign::Start;
+  label.wrap = false;
+  return label;
+}
+
 StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfaceId,
                           const std::string& caption, engine::Vec2 position, engine::Vec2 size,
                           bool accent) {

@@ -49,6 +49,9 @@ engine::Image& AddSprite(engine::GameObject& parent, const std::string& name, co
                          engine::Vec2 position, engine::Vec2 size, engine::Color color);
 engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
                        engine::Vec2 position, engine::Vec2 size, float fontSize = 22);
+// One line, from the left edge of its rectangle: the names and figures of list rows.
+engine::Text& AddRowLabel(engine::GameObject& parent, const std::string& name, engine::Vec2 position,
+                          engine::Vec2 size, float fontSize);
 // A stateful button with a centred caption; `accent` picks the bright look.
 StatefulButton& AddButton(engine::GameObject& parent, const std::string& interfaceId,
                           const std::string& caption, engine::Vec2 position, engine::Vec2 size,

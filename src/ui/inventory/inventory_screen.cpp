@@ -42,14 +42,6 @@ constexpr engine::Color RowColor{44, 58, 100, 255};
 constexpr engine::Color TileColor{26, 34, 62, 255};
 constexpr engine::Color SoftText{196, 204, 228, 255};
 
-engine::Text& leftLabel(engine::GameObject& parent, const std::string& name, engine::Vec2 position, engine::Vec2 size,
-                        float fontSize) {
-  auto& label = kit::AddLabel(parent, name, "", position, size, fontSize);
-  label.horizontal = engine::TextAlign::Start;
-  label.wrap = false;
-  return label;
-}
-
 Tamsel::SaveGame::IGameState* stateOf(const InventoryScreen::Config* config) {
   return config != nullptr ? config->Services.saveGame : nullptr;
 }
@@ -105,8 +97,8 @@ void InventoryScreen::rebuildItems() {
     const float y = ListTop + RowHeight * (static_cast<float>(i) + 0.5f);
     auto& row = kit::AddPanel(*list, "Row_" + name, {0, y}, {PanelSize.x - 30, RowHeight - 8}, RowColor);
     kit::AddSprite(row, "Image", item.smallImage.sprite, {-196, 0}, {44, 44}, item.smallImage.color);
-    loca::Localize(leftLabel(row, "Title", {-50, -13}, {240, 26}, 20), item.title);
-    auto& duration = leftLabel(row, "Duration", {-50, 14}, {240, 22}, 16);
+    loca::Localize(kit::AddRowLabel(row, "Title", {-50, -13}, {240, 26}, 20), item.title);
+    auto& duration = kit::AddRowLabel(row, "Duration", {-50, 14}, {240, 22}, 16);
     duration.color = SoftText;
     loca::Localize(duration, item.durationText);
     loca::Localize(kit::AddLabel(row, "Held", "", {98, 0}, {64, 36}, 22), text::Count).SetText(entries[i].count);

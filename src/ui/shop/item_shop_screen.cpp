@@ -37,14 +37,6 @@ constexpr engine::Color RowColor{44, 58, 100, 255};
 constexpr engine::Color SoftText{196, 204, 228, 255};
 constexpr engine::Color CreditsGold{255, 214, 90, 255};
 
-engine::Text& leftLabel(engine::GameObject& parent, const std::string& name, engine::Vec2 position, engine::Vec2 size,
-                        float fontSize) {
-  auto& label = kit::AddLabel(parent, name, "", position, size, fontSize);
-  label.horizontal = engine::TextAlign::Start;
-  label.wrap = false;
-  return label;
-}
-
 }  // namespace
 
 std::string HoursText(TimeSpan duration) {
@@ -110,8 +102,8 @@ void ItemShopScreen::build() {
   };
   const auto itemTexts = [&](engine::GameObject& entry, const ItemConfig* item, int32_t amount) {
     if (item == nullptr) return;
-    loca::Localize(leftLabel(entry, "Title", {-56, -12}, {230, 24}, 19), item->title);
-    auto& duration = leftLabel(entry, "Duration", {-56, 13}, {230, 20}, 15);
+    loca::Localize(kit::AddRowLabel(entry, "Title", {-56, -12}, {230, 24}, 19), item->title);
+    auto& duration = kit::AddRowLabel(entry, "Duration", {-56, 13}, {230, 20}, 15);
     duration.color = SoftText;
     loca::Localize(duration, item->durationText);
     if (amount > 1) loca::Localize(kit::AddLabel(entry, "Amount", "", {46, 0}, {50, 30}, 19), text::Amount).SetText(amount);
@@ -151,9 +143,9 @@ void ItemShopScreen::build() {
     auto& shown = row("Credits_" + std::to_string(i), {"circle", CreditsGold});
     const TimeSpan duration = entry.duration.ToTimeSpan();
     const double credits = config->InstantCreditsFor ? config->InstantCreditsFor(duration) : 0;
-    loca::Localize(leftLabel(shown, "Title", {-56, -12}, {230, 24}, 19), text::InstantTitle)
+    loca::Localize(kit::AddRowLabel(shown, "Title", {-56, -12}, {230, 24}, 19), text::InstantTitle)
         .SetText(NumberFormatUtil::DoubleToFormatedString(credits));
-    auto& span = leftLabel(shown, "Duration", {-56, 13}, {230, 20}, 15);
+    auto& span = kit::AddRowLabel(shown, "Duration", {-56, 13}, {230, 20}, 15);
     span.color = SoftText;
     loca::Localize(span, text::InstantDuration).SetText(HoursText(duration));
     priceButton(shown, BuyCreditsButtonId(i), text::PriceZuvizUvov, entry.cost).Clicked.Connect([this, &entry](StatefulButton&) {
